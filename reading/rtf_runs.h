@@ -1,0 +1,17 @@
+// Inline runs as RTF groups, and the escaping every document character goes
+// through.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "markdown/document_model.h"
+
+namespace wendle {
+
+std::string WriteRtfRuns(const InlineRuns& runs, bool forceBold);
+
+// fieldInstruction: the quoted link target inside a HYPERLINK instruction.
+std::string EscapeRtfText(std::u16string_view text, bool fieldInstruction);
+
+}  // namespace wendle

@@ -1,0 +1,107 @@
+#include "text/document_text.h"
+
+#include <stdexcept>
+
+#include "markdown/document_model.h"
+#include "text/atomic_file.h"
+#include "text/document_file.h"
+#include "text/utf8.h"
+
+namespace wendle {
+namespace {
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        text[i] = bigEndian ? static_cast<char16_t>((first << 8) | second)
+                            : static_cast<char16_t>((second << 8) | first);
+    }
+    return text;
+}
+
+void AppendUtf16(std::string& bytes, std::u16string_view text, bool bigEndian) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + 2 * text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto high = static_cast<char>(text[i] >> 8);
+        const auto low = static_cast<char>(text[i] & 0xFF);
+        bytes[start + 2 * i] = bigEndian ? high : low;
+        bytes[start + 2 * i + 1] = bigEndian ? low : high;
+    }
+}
+
+// The first line break decides: CR LF (also when there is none), LF or CR.
+std::u16string DetectLineEnding(std::u16string_view text) {
+    const std::size_t at = text.find_first_of(u"\r\n");
+    if (at == std::u16string_view::npos) return u"\r\n";
+    if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') return u"\r\n";
+    return std::u16string(1, text[at]);
+}
+
+}  // namespace
+
+DocumentText DecodeDocumentBytes(std::string_view bytes) {
+    DocumentText document;
+    std::u16string decoded;
+    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    if (bytes.size() >= 2 && (starts("\xFF\xFE") || starts("\xFE\xFF"))) {
+        const bool bigEndian = starts("\xFE\xFF");
+        document.encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+        if (bytes.size() % 2 != 0) {
+            throw std::runtime_error("This UTF-16 file ends with an incomplete character.");
+        }
+        decoded = DecodeUtf16(bytes.substr(2), bigEndian);
+    } else {
+        if (bytes.size() >= 3 && starts("\xEF\xBB\xBF")) {
+            document.encoding = TextEncoding::Utf8Bom;
+            bytes.remove_prefix(3);
+        }
+        decoded = DecodeUtf8(bytes);
+    }
+    document.lineEnding = DetectLineEnding(decoded);
+    document.text = NormalizeLineEndings(decoded);
+    return document;
+}
+
+DocumentText LoadDocumentText(const std::u16string& path) {
+    return DecodeDocumentBytes(ReadDocumentFile(path));
+}
+
+std::string EncodeDocumentText(const DocumentText& document) {
+    std::u16string output;
+    output.reserve(document.text.size());
+    for (const char16_t ch : document.text) {
+        if (ch == u'\n') {
+            output += document.lineEnding;
+        } else {
+            output.push_back(ch);
+        }
+    }
+    std::string bytes;
+    switch (document.encoding) {
+        case TextEncoding::Utf8:
+            bytes = EncodeUtf8(output);
+            break;
+        case TextEncoding::Utf8Bom:
+            bytes = "\xEF\xBB\xBF";
+            bytes += EncodeUtf8(output);
+            break;
+        case TextEncoding::Utf16LE:
+            bytes = "\xFF\xFE";
+            AppendUtf16(bytes, output, false);
+            break;
+        case TextEncoding::Utf16BE:
+            bytes = "\xFE\xFF";
+            AppendUtf16(bytes, output, true);
+            break;
+    }
+    return bytes;
+}
+
+void SaveDocumentText(const std::u16string& path, const DocumentText& document) {
+    WriteFileAtomically(path, EncodeDocumentText(document));
+}
+
+}  // namespace wendle
