@@ -1,0 +1,153 @@
+#include "reading/reading_rtf.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+
+#include "reading/rtf_runs.h"
+
+namespace wendle {
+namespace {
+
+// Fonts: \f0 Segoe UI for text, \f1 Consolas for code. Colours: 1 body text,
+// 2 link text, 3 code text, 4 borders, 5 code and table-header background,
+// 6 heading text.
+constexpr std::string_view RtfHeader =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1"
+    "{\\fonttbl{\\f0\\fswiss Segoe UI;}{\\f1\\fmodern Consolas;}}"
+    "{\\colortbl;\\red28\\green39\\blue53;\\red35\\green93\\blue159;\\red70\\green85\\blue106;"
+    "\\red217\\green226\\blue236;\\red238\\green242\\blue246;\\red22\\green35\\blue54;}"
+    "\\viewkind4";
+
+// Lengths in twips.
+constexpr int QuoteStep = 235;
+constexpr int MaxQuoteDepth = 6;
+constexpr int ListStep = 320;
+constexpr int MaxListDepth = 10;
+constexpr int BulletHang = 320;
+constexpr int CodeBlockIndent = 140;
+constexpr int TableWidth = 8400;
+
+void AppendNumber(std::string& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// Control word followed by its numeric parameter, e.g. "\li" 470.
+void AppendWord(std::string& out, std::string_view word, long long value) {
+    out += word;
+    AppendNumber(out, value);
+}
+
+// A bullet hangs by a fixed step; a number or task box by the width of its
+// marker text.
+int ListHang(const Block& block, std::size_t markerLength) {
+    if (block.ordinal < 0) return BulletHang;
+    return 120 * static_cast<int>(markerLength) + 135;
+}
+
+void AppendParagraph(std::string& out, const Block& block, int q, bool last) {
+    out += "\\pard\\plain\\f0\\fs23\\cf1\\sa155\\sl290\\slmult1";
+    if (q > 0) {
+        AppendWord(out, "\\li", q * QuoteStep);
+        out += "\\brdrl\\brdrs\\brdrw22\\brdrcf4\\brsp75";
+    }
+    switch (block.kind) {
+    case BlockKind::Heading: {
+        const int level = std::clamp(block.level, 1, 6);
+        AppendWord(out, "\\sb205\\sa105\\keepn\\outlinelevel", level - 1);
+        AppendWord(out, "\\cf6\\b\\fs", 2 * HeadingPointSizes[static_cast<std::size_t>(level - 1)]);
+        break;
+    }
+    case BlockKind::CodeBlock:
+        // A second \li replaces the quote's indent but keeps its border.
+        AppendWord(out, "\\f1\\fs20\\cf3\\cbpat5\\li", q * QuoteStep + CodeBlockIndent);
+        out += "\\sb65";
+        break;
+    case BlockKind::ThematicBreak:
+        out += "\\brdrb\\brdrs\\brdrw14\\brdrcf4\\sa145\\sb90\\fs10 ";
+        break;
+    case BlockKind::ListItem: {
+        const std::u16string marker = ListMarkerText(block);
+        const int hang = ListHang(block, marker.size());
+        const int left = hang + std::clamp(block.listDepth, 0, MaxListDepth) * ListStep + q * QuoteStep;
+        // The marker hangs at the left of the first line; the tab stop at the
+        // text indent carries the text to it.
+        AppendWord(out, "\\li", left);
+        AppendWord(out, "\\fi-", hang);
+        AppendWord(out, "\\tx", left);
+        out += "\\sa40 ";
+        AppendEscapedRtfText(out, marker, false);
+        out += "\\tab ";
+        break;
+    }
+    case BlockKind::Paragraph:
+    case BlockKind::Table:
+        break;
+    }
+    out += ' ';
+    AppendRtfRuns(out, block.inlines, block.kind == BlockKind::Heading);
+    if (!last) out += "\\par ";
+}
+
+// Anything but Center and Right is left-aligned.
+std::string_view AlignmentWord(ColumnAlign align) {
+    if (align == ColumnAlign::Center) return "\\qc ";
+    if (align == ColumnAlign::Right) return "\\qr ";
+    return "\\ql ";
+}
+
+void AppendTable(std::string& out, const Block& block, int q) {
+    const std::size_t columns = block.columnAligns.size();
+    if (columns > 0) {
+        const long long cellWidth = TableWidth / static_cast<long long>(columns);
+        for (std::size_t r = 0; r < block.rows.size(); ++r) {
+            const TableRow& row = block.rows[r];
+            const bool header = r == 0;
+            AppendWord(out, "\\trowd\\trgaph85\\trleft", q * QuoteStep);
+            for (std::size_t c = 0; c < columns; ++c) {
+                for (const char side : {'t', 'l', 'b', 'r'}) {
+                    out += "\\clbrdr";
+                    out += side;
+                    out += "\\brdrs\\brdrw12\\brdrcf4";
+                }
+                if (header) out += "\\clcbpat5";
+                AppendWord(out, "\\cellx", static_cast<long long>(c + 1) * cellWidth);
+            }
+            for (std::size_t c = 0; c < columns; ++c) {
+                out += "\\pard\\intbl\\sa100\\sb100\\f0\\fs22\\cf1";
+                out += AlignmentWord(block.columnAligns[c]);
+                // Rows always have one cell per column; a short row still
+                // gets its cells so that the row stays well formed.
+                if (c < row.size()) AppendRtfRuns(out, row[c], header);
+                out += "\\cell ";
+            }
+            out += "\\row ";
+        }
+    }
+    // An empty small paragraph closes the table.
+    out += "\\pard\\plain\\fs8\\sa0\\par ";
+}
+
+}  // namespace
+
+std::string BuildReadingRtf(const Document& blocks) {
+    std::string out;
+    out.reserve(RtfHeader.size() + 64 * blocks.size() + 1);
+    out += RtfHeader;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        const int q = std::clamp(block.quoteDepth, 0, MaxQuoteDepth);
+        if (block.kind == BlockKind::Table) {
+            AppendTable(out, block, q);
+        } else {
+            AppendParagraph(out, block, q, i + 1 == blocks.size());
+        }
+    }
+    out += '}';
+    return out;
+}
+
+}  // namespace wendle

@@ -1,0 +1,115 @@
+#include "reading/rtf_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendle {
+namespace {
+
+struct EscapeCase {
+    const char* what;
+    std::u16string_view text;
+    bool fieldInstruction;
+    std::string_view expected;
+};
+
+using namespace std::string_view_literals;
+
+const EscapeCase EscapeCases[] = {
+    {"empty text", u"", false, ""},
+    {"plain ASCII, quotes and percent stay", u"Hi \"50%\"", false, "Hi \"50%\""},
+    {"RTF specials get a backslash", u"a\\b{c}d", false, "a\\\\b\\{c\\}d"},
+    {"line feed is a line break", u"a\nb", false, "a\\line b"},
+    {"tab is a tab", u"a\tb", false, "a\\tab b"},
+    {"carriage return is escaped as a number", u"\r", false, "\\u13?"},
+    {"other control characters and NUL", u"\x01\0\x1F"sv, false, "\\u1?\\u0?\\u31?"},
+    {"DEL", u"\x7F", false, "\\u127?"},
+    {"Latin-1 letter", u"\u00E9", false, "\\u233?"},
+    {"bullet", u"\u2022", false, "\\u8226?"},
+    {"units from 0x8000 are negative", u"\uFFFD\u8000", false, "\\u-3?\\u-32768?"},
+    {"outside the BMP: one escape per surrogate, high first", u"\U0001F600", false,
+     "\\u-10179?\\u-8704?"},
+    {"lone surrogate", u"\xDC00"sv, false, "\\u-9216?"},
+    {"target: quote, LF, CR and tab are percent escapes", u"a\"b\nc\rd\te", true,
+     "a%22b%0Ac%0Dd%09e"},
+    {"target: RTF specials get a backslash", u"a\\b{c}", true, "a\\\\b\\{c\\}"},
+    {"target: spaces and percent stay", u"my file%20.md", true, "my file%20.md"},
+    {"target: non-ASCII is escaped", u"caf\u00E9", true, "caf\\u233?"},
+    {"target: other control characters", u"\x01", true, "\\u1?"},
+};
+
+TEST(EscapeRtfText, EscapesEachUnitByMode) {
+    for (const EscapeCase& c : EscapeCases) {
+        EXPECT_EQ(EscapeRtfText(c.text, c.fieldInstruction), c.expected) << c.what;
+    }
+}
+
+TEST(EscapeRtfText, EveryUnitGivesPrintableAscii) {
+    std::u16string all;
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) all.push_back(static_cast<char16_t>(unit));
+    for (const bool field : {false, true}) {
+        for (const char ch : EscapeRtfText(all, field)) {
+            ASSERT_TRUE(ch >= 0x20 && ch <= 0x7E) << static_cast<int>(ch);
+        }
+    }
+}
+
+TEST(EscapeRtfText, AppendKeepsWhatIsThere) {
+    std::string out = "{";
+    AppendEscapedRtfText(out, u"}", false);
+    EXPECT_EQ(out, "{\\}");
+}
+
+InlineRun MakeRun(std::u16string text, std::uint32_t style = 0, std::u16string link = {}) {
+    return InlineRun{std::move(text), style, std::move(link)};
+}
+
+struct RunsCase {
+    const char* what;
+    std::vector<InlineRun> runs;
+    bool forceBold;
+    std::string_view expected;
+};
+
+TEST(WriteRtfRuns, WritesOneGroupPerRun) {
+    const RunsCase cases[] = {
+        {"no runs", {}, false, ""},
+        {"plain run", {MakeRun(u"Hi")}, false, "{Hi}"},
+        {"empty run text", {MakeRun(u"")}, false, "{}"},
+        {"bold italic", {MakeRun(u"Hi", Bold | Italic)}, false, "{\\b \\i Hi}"},
+        {"force-bold on a bold run: one \\b", {MakeRun(u"Hi", Bold)}, true, "{\\b Hi}"},
+        {"force-bold on a plain run", {MakeRun(u"Hi")}, true, "{\\b Hi}"},
+        {"strike", {MakeRun(u"x", Strike)}, false, "{\\strike x}"},
+        {"code span", {MakeRun(u"x", Code)}, false, "{\\f1\\fs20\\cf3 x}"},
+        {"link",
+         {MakeRun(u"site", 0, u"https://example.com/?q=1")},
+         false,
+         "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/?q=1\"}{\\fldrslt {\\ul\\cf2 site}}}"},
+        {"code link: code words first",
+         {MakeRun(u"x", Code, u"#top")},
+         false,
+         "{\\field{\\*\\fldinst HYPERLINK \"#top\"}{\\fldrslt {\\f1\\fs20\\cf3 \\ul\\cf2 x}}}"},
+        {"every word in order",
+         {MakeRun(u"x", Bold | Italic | Strike | Code, u"a.md")},
+         true,
+         "{\\field{\\*\\fldinst HYPERLINK \"a.md\"}{\\fldrslt "
+         "{\\b \\i \\strike \\f1\\fs20\\cf3 \\ul\\cf2 x}}}"},
+        {"escaped target and text",
+         {MakeRun(u"{\u00E9}", 0, u"a \"b\".md")},
+         false,
+         "{\\field{\\*\\fldinst HYPERLINK \"a %22b%22.md\"}{\\fldrslt {\\ul\\cf2 \\{\\u233?\\}}}}"},
+        {"runs follow each other directly",
+         {MakeRun(u"a"), MakeRun(u"b", Italic), MakeRun(u"c\nd")},
+         false,
+         "{a}{\\i b}{c\\line d}"},
+    };
+    for (const RunsCase& c : cases) {
+        EXPECT_EQ(WriteRtfRuns(c.runs, c.forceBold), c.expected) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace wendle
