@@ -1,0 +1,56 @@
+// The lowest layer of the PDF writer: numbered object bodies, the text form
+// of numbers, stream objects and the serialisation into file bytes with the
+// cross-reference table. No compression and no PDF library: every body is
+// ASCII text built by the layers above.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendle {
+
+// Object bodies; the body at index i is indirect object i + 1, generation 0.
+class PdfObjects {
+public:
+    // Appends an empty body and returns its number, so bodies written early
+    // can refer to objects built later.
+    std::int32_t Reserve();
+    // Replaces the body of a reserved number; std::out_of_range otherwise.
+    void Set(std::int32_t number, std::string body);
+    std::int32_t Add(std::string body);
+
+    std::size_t Count() const noexcept { return bodies_.size(); }
+    const std::string& Body(std::int32_t number) const;
+
+private:
+    std::vector<std::string> bodies_;
+
+    friend std::string WritePdfFile(const PdfObjects& objects, std::int32_t root);
+    friend std::string WritePdfFile(PdfObjects&& objects, std::int32_t root);
+};
+
+// Fixed notation, three decimals correctly rounded (ties to even), trailing
+// zeros and a trailing point removed; "0" for magnitudes below 0.0005.
+// Raises "PDF position is out of range" for text over 48 characters and for
+// values that are not finite.
+std::string FormatNumber(float value);
+
+// "<< /Length n >>\nstream\n" data "\nendstream"; no filter.
+std::string StreamObject(std::string_view data);
+
+// "[x0 y0 x1 y1]" with the low corner rounded down and the high corner up.
+std::string RectArray(float x0, float y0, float x1, float y1);
+
+// Raises "The PDF exceeds the supported file size." when an object offset
+// does not fit the ten digits of a cross-reference entry.
+void CheckObjectOffset(std::uint64_t offset);
+
+// Header, framed objects, cross-reference table and trailer. The overload
+// taking the objects by value frees each body once it has been copied, so
+// the largest documents do not hold their bodies twice.
+std::string WritePdfFile(const PdfObjects& objects, std::int32_t root);
+std::string WritePdfFile(PdfObjects&& objects, std::int32_t root);
+
+}  // namespace wendle
