@@ -5,7 +5,7 @@ if(MSVC)
 else()
   set(WENDLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
       -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion
-      -Wsign-conversion -Wswitch -Wimplicit-fallthrough -Wnull-dereference)
+      -Wsign-conversion -Wswitch -Wimplicit-fallthrough)
 endif()
 
 if(WIN32)

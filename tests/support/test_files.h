@@ -1,0 +1,33 @@
+// Files and folders for tests that touch the disk, the same on Linux and under
+// Wine: a fresh folder per test below the build folder, read back as bytes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendle::testing {
+
+// UTF-8 environment variable, or empty.
+std::string Environment(const char* name);
+
+// A new empty folder for one test (UTF-8 path, '/' separated).
+std::string FreshFolder(std::string_view name);
+
+std::u16string Utf16Path(std::string_view path);
+
+void WriteBytes(const std::string& path, std::string_view bytes);
+std::string ReadBytes(const std::filesystem::path& path);
+bool Exists(const std::string& path);
+
+// Names in a folder, "." and ".." excluded.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+// True when running under Wine (a test bench with known gaps, not the target).
+bool RunningUnderWine();
+
+// The read-only attribute on Windows, no write permission elsewhere.
+void SetReadOnly(const std::string& path, bool readOnly);
+
+}  // namespace wendle::testing

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/test_files.h"
+#include "text/document_text.h"
+#include "text/utf8.h"
+
+namespace wendle {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* InvalidUtf8 =
+    "This file has invalid UTF-8. Save a copy as UTF-8 or UTF-16 and reopen it.";
+constexpr const char* IncompleteUtf16 = "This UTF-16 file ends with an incomplete character.";
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+    std::u16string lineEnding;
+    TextEncoding encoding;
+    const char* error;  // expected message, or nullptr
+};
+
+const DecodeCase decodeCases[] = {
+    {"empty file", ""s, u"", u"\r\n", TextEncoding::Utf8, nullptr},
+    {"only a UTF-8 mark", "\xEF\xBB\xBF"s, u"", u"\r\n", TextEncoding::Utf8Bom, nullptr},
+    {"only a UTF-16 LE mark", "\xFF\xFE"s, u"", u"\r\n", TextEncoding::Utf16LE, nullptr},
+    {"UTF-16 LE mark and one byte", "\xFF\xFE\x41"s, u"", u"", TextEncoding::Utf16LE, IncompleteUtf16},
+    {"one byte, no mark check", "A"s, u"A", u"\r\n", TextEncoding::Utf8, nullptr},
+    {"one byte FF is not a mark but bad UTF-8", "\xFF"s, u"", u"", TextEncoding::Utf8, InvalidUtf8},
+    {"UTF-16 LE text", "\xFF\xFE" "a\0\r\0\n\0b\0"s, u"a\nb", u"\r\n", TextEncoding::Utf16LE, nullptr},
+    {"UTF-16 BE text", "\xFE\xFF\0a\0\r\0b"s, u"a\nb", u"\r", TextEncoding::Utf16BE, nullptr},
+    {"UTF-16 lone surrogate kept", "\xFF\xFE\x00\xD8"s, u"\xD800", u"\r\n", TextEncoding::Utf16LE, nullptr},
+    {"encoded surrogate in UTF-8", "\xED\xA0\x80"s, u"", u"", TextEncoding::Utf8, InvalidUtf8},
+    {"first break LF decides", "a\nb\r\nc"s, u"a\nb\nc", u"\n", TextEncoding::Utf8, nullptr},
+    {"first break CR", "a\rb"s, u"a\nb", u"\r", TextEncoding::Utf8, nullptr},
+    {"first break CR LF", "a\r\nb\nc"s, u"a\nb\nc", u"\r\n", TextEncoding::Utf8, nullptr},
+    {"UTF-16 without mark read as UTF-8", "a\0b\0"s, u"a\0b\0"s, u"\r\n", TextEncoding::Utf8, nullptr},
+    {"UTF-8 mark then text", "\xEF\xBB\xBFh\xC3\xA9"s, u"h\xE9", u"\r\n", TextEncoding::Utf8Bom, nullptr},
+};
+
+TEST(DecodeDocumentBytes, Cases) {
+    for (const DecodeCase& c : decodeCases) {
+        SCOPED_TRACE(c.name);
+        if (c.error) {
+            try {
+                DecodeDocumentBytes(c.bytes);
+                ADD_FAILURE() << "no error";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), c.error);
+            }
+            continue;
+        }
+        const DocumentText document = DecodeDocumentBytes(c.bytes);
+        EXPECT_EQ(document.text, c.text);
+        EXPECT_EQ(document.lineEnding, c.lineEnding);
+        EXPECT_EQ(document.encoding, c.encoding);
+    }
+}
+
+TEST(DecodeUtf8, AcceptsEveryWellFormedLength) {
+    EXPECT_EQ(DecodeUtf8("\x7F\xC2\x80\xDF\xBF"), u"\x7F\x80\x7FF");
+    EXPECT_EQ(DecodeUtf8("\xE0\xA0\x80\xEF\xBF\xBF"), u"\x800\xFFFF");
+    EXPECT_EQ(DecodeUtf8("\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"), u"\xD800\xDC00\xDBFF\xDFFF");
+    EXPECT_EQ(DecodeUtf8(""), u"");
+}
+
+TEST(DecodeUtf8, RejectsWhatRfc3629Forbids) {
+    const std::string bad[] = {
+        "\xC0\x80",          // overlong NUL
+        "\xC1\xBF",          // overlong
+        "\xE0\x9F\xBF",      // overlong three-byte
+        "\xF0\x8F\xBF\xBF",  // overlong four-byte
+        "\xED\xBF\xBF",      // encoded low surrogate
+        "\xF4\x90\x80\x80",  // above U+10FFFF
+        "\xF5\x80\x80\x80",  // lead byte past F4
+        "\x80",              // stray continuation
+        "a\xE2\x82",         // truncated at the end
+        "\xE2\x28\xA1",      // continuation missing in the middle
+        "\xFE",
+    };
+    for (const std::string& bytes : bad) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        EXPECT_THROW(DecodeUtf8(bytes), std::runtime_error);
+    }
+}
+
+class LoadDocumentTextTest : public ::testing::Test {
+protected:
+    std::string folder = testing::FreshFolder("load");
+};
+
+TEST_F(LoadDocumentTextTest, SizeLimitIsExactly16MiB) {
+    const std::string path = folder + "/limit.md";
+    std::string bytes(MaxDocumentBytes, 'a');
+    testing::WriteBytes(path, bytes);
+    EXPECT_EQ(LoadDocumentText(testing::Utf16Path(path)).text.size(), MaxDocumentBytes);
+
+    bytes.push_back('a');
+    testing::WriteBytes(path, bytes);
+    try {
+        LoadDocumentText(testing::Utf16Path(path));
+        ADD_FAILURE() << "a file one byte over the limit loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Wendlesmarch Markdown opens files up to 16 MiB.");
+    }
+}
+
+TEST_F(LoadDocumentTextTest, MissingFileAndFolderCannotBeOpened) {
+    for (const std::string& path : {folder + "/missing.md", folder}) {
+        SCOPED_TRACE(path);
+        try {
+            LoadDocumentText(testing::Utf16Path(path));
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Unable to open the selected Markdown file.");
+        }
+    }
+}
+
+TEST_F(LoadDocumentTextTest, ReadsBytesFromDisk) {
+    const std::string path = folder + "/doc.md";
+    testing::WriteBytes(path, "\xEF\xBB\xBF# Title\r\n\r\nBody\r\n");
+    const DocumentText document = LoadDocumentText(testing::Utf16Path(path));
+    EXPECT_EQ(document.text, u"# Title\n\nBody\n");
+    EXPECT_EQ(document.lineEnding, u"\r\n");
+    EXPECT_EQ(document.encoding, TextEncoding::Utf8Bom);
+}
+
+}  // namespace
+}  // namespace wendle
