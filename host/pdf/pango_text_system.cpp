@@ -1,0 +1,397 @@
+// The text-layout interface on Pango: fontconfig picks the faces (a family
+// the machine lacks is served by its sans-serif or monospace face, and
+// characters a face lacks by fallback faces), Pango itemises, shapes and
+// breaks lines, and HarfBuzz gives the outlines and design metrics. Layout
+// units are points: the context runs at 72 dpi without hinting, so advances
+// scale linearly with the size as they do in the PDF.
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "host/pdf/glib_handles.h"
+#include "host/pdf/harfbuzz_face.h"
+#include "host/pdf/utf16_offsets.h"
+#include "pdf/text_layout.h"
+
+namespace wendle {
+namespace host {
+namespace {
+
+constexpr float PangoScale = static_cast<float>(PANGO_SCALE);
+
+float Points(int pangoUnits) { return static_cast<float>(pangoUnits) / PangoScale; }
+
+int PangoUnits(float points) {
+    const float units = std::clamp(points * PangoScale, 0.0f, 1.0e9f);
+    return static_cast<int>(units);
+}
+
+// fontconfig takes the first family of the list that is installed.
+std::string FamilyList(std::u16string_view family) {
+    std::string name;
+    for (char16_t c : family) name += c < 0x80 ? static_cast<char>(c) : '?';
+    if (family == u"Consolas") return name + ",monospace";
+    return name + ",sans-serif";
+}
+
+bool IsEmptyGlyph(PangoGlyph glyph) {
+    return glyph == PANGO_GLYPH_EMPTY || glyph == PANGO_GLYPH_INVALID_INPUT;
+}
+
+std::uint16_t GlyphIndex(PangoGlyph glyph) {
+    // A character no installed face has: the face's .notdef glyph.
+    if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return 0;
+    return static_cast<std::uint16_t>(glyph & 0xFFFF);
+}
+
+struct FontInfo {
+    GObjectPtr<PangoFont> font;  // keeps the pointer key valid
+    const HarfBuzzFace* face = nullptr;
+    float emSize = 0;
+    TextDecoration underline;
+    TextDecoration strikethrough;
+};
+
+class PangoTextSystem final : public TextSystem {
+public:
+    PangoTextSystem();
+    std::unique_ptr<TextLayout> CreateTextLayout(std::u16string_view text, const TextFormat& format,
+                                                 float maxWidth, float maxHeight) override;
+    const FontInfo& InfoOf(PangoFont* font);
+
+private:
+    GObjectPtr<PangoFontMap> fontMap_;
+    GObjectPtr<PangoContext> context_;
+    HbDrawFuncsPtr drawFuncs_;
+    std::map<std::tuple<hb_face_t*, float>, std::unique_ptr<HarfBuzzFace>> faces_;
+    std::unordered_map<PangoFont*, FontInfo> fonts_;
+};
+
+class PangoTextLayout final : public TextLayout {
+public:
+    PangoTextLayout(PangoTextSystem& system, PangoContext* context, std::u16string_view text,
+                    const TextFormat& format, float maxWidth);
+
+    void SetFontWeight(TextRange range, std::int32_t weight) override {
+        Change(pango_attr_weight_new(static_cast<PangoWeight>(std::clamp(weight, 100, 1000))), range);
+    }
+    void SetItalic(TextRange range) override { Change(pango_attr_style_new(PANGO_STYLE_ITALIC), range); }
+    void SetStrikethrough(TextRange range) override { Change(pango_attr_strikethrough_new(TRUE), range); }
+    void SetUnderline(TextRange range) override {
+        Change(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), range);
+    }
+    void SetFontFamily(TextRange range, std::u16string_view family) override {
+        Change(pango_attr_family_new(FamilyList(family).c_str()), range);
+    }
+    void SetDrawingEffect(TextRange range, const TextEffect* effect) override;
+
+    std::vector<LineMetrics> GetLineMetrics() override;
+    void Draw(const DrawContext& context, TextRenderer& renderer, float originX, float originY) override;
+    std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX, float originY) override;
+
+private:
+    void Change(PangoAttribute* attribute, TextRange range);
+    PangoLayout* Layout();
+    void DrawRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
+                 const PangoLayoutRun& run, const PangoRectangle& logical, int baseline);
+
+    PangoTextSystem& system_;
+    std::u16string text_;
+    Utf16Offsets offsets_;
+    GObjectPtr<PangoLayout> layout_;
+    AttrListPtr attributes_;
+    bool attributesChanged_ = false;
+    // Effects travel through Pango as foreground colours whose red channel is
+    // the effect's position in this list plus one.
+    std::vector<const TextEffect*> effects_;
+};
+
+PangoTextSystem::PangoTextSystem()
+    : fontMap_(pango_cairo_font_map_new()), drawFuncs_(HarfBuzzFace::MakeDrawFuncs()) {
+    if (!fontMap_ || !drawFuncs_) throw std::runtime_error("Could not start Windows text layout");
+    context_.reset(pango_font_map_create_context(fontMap_.get()));
+    if (!context_) throw std::runtime_error("Could not start Windows text layout");
+    pango_cairo_context_set_resolution(context_.get(), 72);
+    FontOptionsPtr options(cairo_font_options_create());
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context_.get(), options.get());
+    pango_context_set_round_glyph_positions(context_.get(), FALSE);
+    pango_context_set_base_dir(context_.get(), PANGO_DIRECTION_LTR);
+    pango_context_set_language(context_.get(), pango_language_from_string("en-us"));
+}
+
+std::unique_ptr<TextLayout> PangoTextSystem::CreateTextLayout(std::u16string_view text,
+                                                              const TextFormat& format, float maxWidth,
+                                                              float /*maxHeight*/) {
+    return std::make_unique<PangoTextLayout>(*this, context_.get(), text, format, maxWidth);
+}
+
+const FontInfo& PangoTextSystem::InfoOf(PangoFont* font) {
+    if (auto found = fonts_.find(font); found != fonts_.end()) return found->second;
+
+    FontInfo info;
+    info.font.reset(PANGO_FONT(g_object_ref(font)));
+    hb_font_t* pangoHarfBuzz = pango_font_get_hb_font(font);
+    if (pangoHarfBuzz == nullptr) throw std::runtime_error("Could not measure a PDF glyph");
+    hb_face_t* face = hb_font_get_face(pangoHarfBuzz);
+    const float slant = hb_font_get_synthetic_slant(pangoHarfBuzz);
+    auto& owned = faces_[{face, slant}];
+    if (!owned) owned = std::make_unique<HarfBuzzFace>(face, slant, drawFuncs_.get());
+    info.face = owned.get();
+
+    FontDescriptionPtr description(pango_font_describe_with_absolute_size(font));
+    info.emSize = Points(pango_font_description_get_size(description.get()));
+    FontMetricsPtr metrics(pango_font_get_metrics(font, nullptr));
+    info.underline.thickness = Points(pango_font_metrics_get_underline_thickness(metrics.get()));
+    info.underline.offset = -Points(pango_font_metrics_get_underline_position(metrics.get()));
+    info.strikethrough.thickness = Points(pango_font_metrics_get_strikethrough_thickness(metrics.get()));
+    info.strikethrough.offset = -Points(pango_font_metrics_get_strikethrough_position(metrics.get()));
+    return fonts_.emplace(font, std::move(info)).first->second;
+}
+
+PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
+                                 std::u16string_view text, const TextFormat& format, float maxWidth)
+    : system_(system), text_(text), offsets_(text), layout_(pango_layout_new(context)),
+      attributes_(pango_attr_list_new()) {
+    if (!layout_ || !attributes_) throw std::runtime_error("Could not lay out PDF text");
+    PangoLayout* layout = layout_.get();
+    FontDescriptionPtr description(pango_font_description_new());
+    if (!description) throw std::runtime_error("Could not load the PDF text format");
+    pango_font_description_set_family(description.get(), FamilyList(format.family).c_str());
+    pango_font_description_set_weight(description.get(),
+                                      static_cast<PangoWeight>(std::clamp(format.weight, 100, 1000)));
+    pango_font_description_set_style(description.get(), PANGO_STYLE_NORMAL);
+    pango_font_description_set_stretch(description.get(), PANGO_STRETCH_NORMAL);
+    pango_font_description_set_absolute_size(description.get(), PangoUnits(format.size));
+    pango_layout_set_font_description(layout, description.get());
+
+    switch (format.alignment) {
+    case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case TextAlignment::Trailing: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::Leading: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    }
+    if (format.incrementalTabStop > 0) {
+        TabArrayPtr tabs(pango_tab_array_new_with_positions(1, FALSE, PANGO_TAB_LEFT,
+                                                            PangoUnits(format.incrementalTabStop)));
+        pango_layout_set_tabs(layout, tabs.get());
+    }
+    // A paragraph that starts with right-to-left text keeps the left-to-right
+    // base direction and alignment, as the Windows layout does.
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout, PangoUnits(maxWidth));
+    const std::string& utf8 = offsets_.Utf8();
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void PangoTextLayout::Change(PangoAttribute* attribute, TextRange range) {
+    if (attribute == nullptr) return;
+    attribute->start_index = offsets_.ByteOf(range.start);
+    attribute->end_index = offsets_.ByteOf(range.start + range.length);
+    pango_attr_list_change(attributes_.get(), attribute);
+    attributesChanged_ = true;
+}
+
+void PangoTextLayout::SetDrawingEffect(TextRange range, const TextEffect* effect) {
+    if (effect == nullptr) return;
+    auto found = std::find(effects_.begin(), effects_.end(), effect);
+    if (found == effects_.end()) found = effects_.insert(effects_.end(), effect);
+    const auto mark = static_cast<guint16>(found - effects_.begin() + 1);
+    Change(pango_attr_foreground_new(mark, 0, 0), range);
+}
+
+PangoLayout* PangoTextLayout::Layout() {
+    if (attributesChanged_) {
+        pango_layout_set_attributes(layout_.get(), attributes_.get());
+        attributesChanged_ = false;
+    }
+    return layout_.get();
+}
+
+std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
+    LayoutIterPtr iter(pango_layout_get_iter(Layout()));
+    if (!iter) throw std::runtime_error("Could not measure PDF lines");
+    std::vector<LineMetrics> lines;
+    std::vector<std::uint32_t> starts;
+    do {
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+        int top = 0;
+        int bottom = 0;
+        pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
+        const int baseline = pango_layout_iter_get_baseline(iter.get());
+        lines.push_back(LineMetrics{0, Points(bottom - top), Points(baseline - top)});
+        starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line->start_index)));
+    } while (pango_layout_iter_next_line(iter.get()));
+    starts.push_back(static_cast<std::uint32_t>(text_.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i].length = starts[i + 1] - starts[i];
+    return lines;
+}
+
+void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, float originX,
+                           float originY) {
+    LayoutIterPtr iter(pango_layout_get_iter(Layout()));
+    if (!iter) throw std::runtime_error("Could not render PDF text");
+    do {
+        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get());
+        if (run == nullptr) continue;  // the end of a line
+        PangoRectangle logical{};
+        pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
+        DrawRun(context, renderer, originX, originY, *run, logical,
+                pango_layout_iter_get_baseline(iter.get()));
+    } while (pango_layout_iter_next_run(iter.get()));
+}
+
+void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer, float originX,
+                              float originY, const PangoLayoutRun& run, const PangoRectangle& logical,
+                              int baseline) {
+    const PangoItem& item = *run.item;
+    const PangoGlyphString& glyphs = *run.glyphs;
+    if (item.analysis.font == nullptr || glyphs.num_glyphs <= 0) return;
+    const FontInfo& font = system_.InfoOf(item.analysis.font);
+    const bool rightToLeft = (item.analysis.level & 1) != 0;
+    const auto count = static_cast<std::size_t>(glyphs.num_glyphs);
+
+    // Glyphs in logical order; a right-to-left run starts at its right edge.
+    // Empty glyphs (tabs, invisible characters) are left out, their advance
+    // carried over so that the pen still moves by it.
+    std::vector<std::uint16_t> indices;
+    std::vector<float> advances;
+    std::vector<GlyphOffset> offsets;
+    struct ClusterStart {
+        int byte;
+        std::size_t glyph;  // first kept glyph of the cluster, or count when none
+    };
+    std::vector<ClusterStart> clusters;
+    const float left = originX + Points(logical.x);
+    float runX = rightToLeft ? left + Points(logical.width) : left;
+    float carried = 0;
+    bool anyOffset = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t visual = rightToLeft ? count - 1 - k : k;
+        const PangoGlyphInfo& info = glyphs.glyphs[visual];
+        const int cluster = glyphs.log_clusters[visual];
+        const bool empty = IsEmptyGlyph(info.glyph);
+        const float width = Points(info.geometry.width);
+        if (clusters.empty() || clusters.back().byte != cluster)
+            clusters.push_back(ClusterStart{cluster, empty ? count : indices.size()});
+        else if (clusters.back().glyph == count && !empty)
+            clusters.back().glyph = indices.size();
+        if (empty) {
+            if (rightToLeft) carried += width;
+            else if (advances.empty()) runX += width;
+            else advances.back() += width;
+            continue;
+        }
+        indices.push_back(GlyphIndex(info.glyph));
+        advances.push_back(width + (rightToLeft ? carried : 0.0f));
+        carried = 0;
+        const float dx = Points(info.geometry.x_offset);
+        const float dy = -Points(info.geometry.y_offset);
+        offsets.push_back(GlyphOffset{rightToLeft ? -dx : dx, dy});
+        anyOffset = anyOffset || dx != 0 || dy != 0;
+    }
+    std::stable_sort(clusters.begin(), clusters.end(),
+                     [](const ClusterStart& a, const ClusterStart& b) { return a.byte < b.byte; });
+
+    const auto firstByte = static_cast<std::uint32_t>(item.offset);
+    const std::uint32_t firstUnit = offsets_.UnitOf(firstByte);
+    const std::uint32_t endUnit = offsets_.UnitOf(firstByte + static_cast<std::uint32_t>(item.length));
+    const std::u16string_view text = std::u16string_view(text_).substr(firstUnit, endUnit - firstUnit);
+    std::vector<std::uint16_t> clusterMap(text.size(), static_cast<std::uint16_t>(indices.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<int>(offsets_.ByteOf(firstUnit + static_cast<std::uint32_t>(i)) - firstByte);
+        auto holder = std::upper_bound(clusters.begin(), clusters.end(), byte,
+                                       [](int b, const ClusterStart& c) { return b < c.byte; });
+        if (holder == clusters.begin()) continue;
+        clusterMap[i] = static_cast<std::uint16_t>(std::min((holder - 1)->glyph, indices.size()));
+    }
+
+    bool underline = false;
+    bool strikethrough = false;
+    const TextEffect* effect = nullptr;
+    for (GSList* node = item.analysis.extra_attrs; node != nullptr; node = node->next) {
+        const auto* attribute = static_cast<const PangoAttribute*>(node->data);
+        switch (attribute->klass->type) {
+        case PANGO_ATTR_UNDERLINE:
+            underline = reinterpret_cast<const PangoAttrInt*>(attribute)->value != PANGO_UNDERLINE_NONE;
+            break;
+        case PANGO_ATTR_STRIKETHROUGH:
+            strikethrough = reinterpret_cast<const PangoAttrInt*>(attribute)->value != 0;
+            break;
+        case PANGO_ATTR_FOREGROUND: {
+            const std::size_t mark = reinterpret_cast<const PangoAttrColor*>(attribute)->color.red;
+            if (mark >= 1 && mark <= effects_.size()) effect = effects_[mark - 1];
+            break;
+        }
+        default: break;
+        }
+    }
+
+    const float baselineY = originY + Points(baseline);
+    if (!indices.empty()) {
+        GlyphRun glyphRun;
+        glyphRun.face = font.face;
+        glyphRun.emSize = font.emSize;
+        glyphRun.indices = indices;
+        glyphRun.advances = advances;
+        if (anyOffset) glyphRun.offsets = offsets;
+        glyphRun.bidiLevel = item.analysis.level;
+        const GlyphRunDescription description{text, clusterMap};
+        renderer.DrawGlyphRun(context, runX, baselineY, glyphRun, &description, effect);
+    }
+    const float width = Points(logical.width);
+    if (underline) {
+        TextDecoration decoration = font.underline;
+        decoration.width = width;
+        renderer.DrawUnderline(context, left, baselineY, decoration, effect);
+    }
+    if (strikethrough) {
+        TextDecoration decoration = font.strikethrough;
+        decoration.width = width;
+        renderer.DrawStrikethrough(context, left, baselineY, decoration, effect);
+    }
+}
+
+std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, float originX,
+                                                           float originY) {
+    const auto first = static_cast<int>(offsets_.ByteOf(range.start));
+    const auto last = static_cast<int>(offsets_.ByteOf(range.start + range.length));
+    std::vector<HitTestRect> rects;
+    LayoutIterPtr iter(pango_layout_get_iter(Layout()));
+    if (!iter || first >= last) return rects;
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+        const int start = std::max(first, line->start_index);
+        const int end = std::min(last, line->start_index + line->length);
+        if (start >= end) continue;
+        int top = 0;
+        int bottom = 0;
+        pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
+        int* ranges = nullptr;
+        int rangeCount = 0;
+        pango_layout_line_get_x_ranges(line, start, end, &ranges, &rangeCount);
+        for (int i = 0; i < rangeCount; ++i) {
+            const float x0 = Points(ranges[2 * i]);
+            const float x1 = Points(ranges[2 * i + 1]);
+            rects.push_back(HitTestRect{originX + x0, originY + Points(top), x1 - x0, Points(bottom - top)});
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iter.get()));
+    return rects;
+}
+
+}  // namespace
+}  // namespace host
+
+std::unique_ptr<TextSystem> CreateTextSystem() {
+    return std::make_unique<host::PangoTextSystem>();
+}
+
+}  // namespace wendle

@@ -1,0 +1,291 @@
+#include "pdf/pdf_builder.h"
+
+#include <algorithm>
+#include <array>
+
+namespace wendle {
+namespace {
+
+constexpr std::u16string_view BodyFamily = u"Segoe UI";
+constexpr std::u16string_view CodeFamily = u"Consolas";
+constexpr float MinLayoutWidth = 18;
+constexpr float MaxLayoutHeight = 1'000'000;
+// Band edges sit a little above the line boundaries so that a baseline or a
+// hit-test top that lands exactly on a boundary falls into the right band.
+constexpr float BandSlack = 0.03f;
+
+constexpr float ParagraphSize = 11.5f;
+constexpr float CodeSize = 9.75f;
+constexpr std::array<float, 6> HeadingSizes{26, 21, 17, 15, 13, 12};
+constexpr float HeadingKeepWithNext = 22;
+constexpr std::int32_t MaxListIndentLevels = 10;
+constexpr float ListIndentPerLevel = 15;
+constexpr float QuoteBarOffset = 8;
+constexpr float QuoteBarWidth = 1.7f;
+constexpr float CodeBottomRoom = 5;
+
+constexpr float RuleSpace = 16;
+constexpr float RuleOffset = 6;
+constexpr float RuleThickness = 0.7f;
+constexpr float TableSpaceAfter = 8;
+constexpr float CellPadding = 5;
+constexpr float MaxRowBand = 672;
+
+struct TextBlockStyle {
+    float size = ParagraphSize;
+    bool bold = false;
+    float spaceBefore = 0;
+    float spaceAfter = 7;
+};
+
+TextBlockStyle StyleOf(const Block& block) {
+    switch (block.kind) {
+    case BlockKind::Heading: {
+        const std::size_t level = static_cast<std::size_t>(std::clamp(block.level, 1, 6)) - 1;
+        return {HeadingSizes[level], true, 10, 4.5f};
+    }
+    case BlockKind::CodeBlock: return {CodeSize, false, 6, 10};
+    case BlockKind::ListItem: return {ParagraphSize, false, 0, 2};
+    case BlockKind::Paragraph:
+    case BlockKind::ThematicBreak:
+    case BlockKind::Table: break;
+    }
+    return {};
+}
+
+TextAlignment AlignmentOf(ColumnAlign alignment) {
+    switch (alignment) {
+    case ColumnAlign::Center: return TextAlignment::Center;
+    case ColumnAlign::Right: return TextAlignment::Trailing;
+    case ColumnAlign::Left: break;
+    }
+    return TextAlignment::Leading;
+}
+
+}  // namespace
+
+PdfBuilder::PdfBuilder() : PdfBuilder(CreateTextSystem()) {}
+
+PdfBuilder::PdfBuilder(std::unique_ptr<TextSystem> system) : textSystem(std::move(system)) {
+    pages.emplace_back();
+}
+
+void PdfBuilder::NewPage() {
+    pages.emplace_back();
+    cursorY = ContentTop;
+}
+
+BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
+                                       ColumnAlign alignment) {
+    TextFormat format;
+    format.family = BodyFamily;
+    format.weight = bold ? 600 : 400;
+    format.size = size;
+    format.alignment = AlignmentOf(alignment);
+    format.incrementalTabStop = 2 * size;
+
+    BlockLayout result;
+    result.layout = textSystem->CreateTextLayout(PlainText(runs), format,
+                                                 std::max(width, MinLayoutWidth), MaxLayoutHeight);
+    TextLayout& layout = *result.layout;
+    std::uint32_t start = 0;
+    for (const InlineRun& run : runs) {
+        const auto length = static_cast<std::uint32_t>(run.text.size());
+        if (length == 0) continue;
+        const TextRange range{start, length};
+        if ((run.style & Bold) != 0) layout.SetFontWeight(range, 700);
+        if ((run.style & Italic) != 0) layout.SetItalic(range);
+        if ((run.style & Strike) != 0) layout.SetStrikethrough(range);
+        if ((run.style & Code) != 0) {
+            layout.SetFontFamily(range, CodeFamily);
+            layout.SetDrawingEffect(range, &codeEffect);
+        }
+        // After the code settings, so that code inside a link shows as a link.
+        if (!run.link.empty()) {
+            layout.SetUnderline(range);
+            layout.SetDrawingEffect(range, &linkEffect);
+            result.links.push_back(LinkRange{range, run.link});
+        }
+        start += length;
+    }
+
+    result.lines = layout.GetLineMetrics();
+    if (result.lines.empty()) result.lines.push_back(LineMetrics{0, 1.2f * size, size});
+    for (const LineMetrics& line : result.lines) result.height += line.height;
+    return result;
+}
+
+void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float startY, float height) {
+    const float top = y - BandSlack;
+    const float bottom = y + height - BandSlack;
+    const float originY = y - startY;
+    const DrawContext context{&CurrentPage(), top, bottom};
+    layout.layout->Draw(context, renderer, x, originY);
+
+    for (const LinkRange& link : layout.links) {
+        for (const HitTestRect& rect : layout.layout->HitTestTextRange(link.range, x, originY)) {
+            if (rect.top < top || rect.top >= bottom || !(rect.width > 0)) continue;
+            CurrentPage().links.push_back(
+                LinkRect{rect.left, rect.top, rect.width, rect.height, link.target});
+        }
+    }
+}
+
+void PdfBuilder::LayoutBlock(const Block& block) {
+    const std::int32_t quote = std::clamp(block.quoteDepth, 0, MaxQuoteIndentLevels);
+    const float x = ContentLeft + QuoteIndent * static_cast<float>(quote);
+    const float width = ContentRight - x;
+    switch (block.kind) {
+    case BlockKind::Table:
+        LayoutTable(block, x, width);
+        cursorY += TableSpaceAfter;
+        return;
+    case BlockKind::ThematicBreak:
+        if (cursorY > ContentTop && cursorY + RuleSpace > ContentBottom) NewPage();
+        AddRect(CurrentPage(), x, cursorY + RuleOffset, width, RuleThickness, RuleColour, false);
+        cursorY += RuleSpace;
+        return;
+    case BlockKind::Paragraph:
+    case BlockKind::Heading:
+    case BlockKind::CodeBlock:
+    case BlockKind::ListItem:
+        LayoutTextBlock(block, x, width);
+        return;
+    }
+}
+
+void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w) {
+    const TextBlockStyle style = StyleOf(block);
+    const bool code = block.kind == BlockKind::CodeBlock;
+    const bool heading = block.kind == BlockKind::Heading;
+    float textIndent = code ? 8.0f : 0.0f;
+    float textWidth = code ? w - 16 : w;
+
+    BlockLayout marker;
+    float depthIndent = 0;
+    if (block.kind == BlockKind::ListItem) {
+        const std::u16string markerText = ListMarkerText(block);
+        depthIndent = static_cast<float>(std::clamp(block.listDepth, 0, MaxListIndentLevels)) *
+                      ListIndentPerLevel;
+        textIndent = std::max(6.0f * static_cast<float>(markerText.size()) + 9.0f, 18.0f) + depthIndent;
+        textWidth = w - textIndent;
+        marker = MakeTextLayout(InlineRuns{InlineRun{markerText, 0, {}}}, ParagraphSize,
+                                textIndent - depthIndent, false, ColumnAlign::Left);
+    }
+
+    const BlockLayout layout = MakeTextLayout(block.inlines, style.size, textWidth, heading,
+                                              ColumnAlign::Left);
+    const std::vector<LineMetrics>& lines = layout.lines;
+
+    // Keep a heading with what follows it, and never start a block with
+    // less than its first line left on the page.
+    const float needed = heading ? layout.height + HeadingKeepWithNext
+                                 : (code ? 6 : 0) + lines.front().height;
+    if (cursorY > ContentTop && cursorY + style.spaceBefore + needed > ContentBottom) NewPage();
+    cursorY += style.spaceBefore;
+
+    if (marker.layout) DrawLayout(marker, x + depthIndent, cursorY, 0, marker.height);
+    if (heading) {
+        std::u16string slug = HeadingSlug(block.inlines);
+        if (!slug.empty()) anchors.emplace(std::move(slug), Anchor{pages.size() - 1, cursorY});
+    }
+
+    const float room = code ? CodeBottomRoom : 0;
+    float offset = 0;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        if (cursorY > ContentTop && cursorY + room + lines[i].height > ContentBottom) NewPage();
+        float chunk = lines[i].height;
+        std::size_t j = i + 1;
+        while (j < lines.size() && cursorY + chunk + room + lines[j].height < ContentBottom) {
+            chunk += lines[j].height;
+            ++j;
+        }
+        if (block.quoteDepth > 0)
+            AddRect(CurrentPage(), x - QuoteBarOffset, cursorY, QuoteBarWidth, chunk, RuleColour, false);
+        if (code) AddRect(CurrentPage(), x, cursorY - 3, w, chunk + 6, PanelColour, false);
+        DrawLayout(layout, x + textIndent, cursorY, offset, chunk);
+        cursorY += chunk;
+        offset += chunk;
+        i = j;
+        if (i < lines.size()) NewPage();
+    }
+    cursorY += style.spaceAfter;
+}
+
+void PdfBuilder::LayoutTable(const Block& block, float x, float width) {
+    const std::size_t columns = block.columnAligns.size();
+    if (columns == 0) return;
+    const float columnWidth = width / static_cast<float>(columns);
+    const float cellWidth = columnWidth - 2 * CellPadding;
+    const float size = columns <= 8 ? 10.0f : 8.0f;
+    const InlineRuns noRuns;
+
+    for (std::size_t r = 0; r < block.rows.size(); ++r) {
+        const TableRow& row = block.rows[r];
+        const bool header = r == 0;
+        std::vector<BlockLayout> cells;
+        cells.reserve(columns);
+        float rowHeight = 0;
+        for (std::size_t i = 0; i < columns; ++i) {
+            cells.push_back(MakeTextLayout(i < row.size() ? row[i] : noRuns, size, cellWidth, header,
+                                           block.columnAligns[i]));
+            rowHeight = std::max(rowHeight, cells.back().height);
+        }
+        if (cursorY > ContentTop) {
+            rowHeight += 2 * CellPadding;
+            if (std::min(rowHeight, MaxRowBand) + cursorY > ContentBottom) NewPage();
+        }
+
+        std::vector<std::size_t> nextLine(columns, 0);
+        std::vector<float> drawn(columns, 0);
+        std::vector<float> taken(columns, 0);
+        for (;;) {
+            float band = 0;
+            for (std::size_t i = 0; i < columns; ++i) {
+                const std::vector<LineMetrics>& lines = cells[i].lines;
+                taken[i] = 0;
+                while (nextLine[i] < lines.size() &&
+                       ContentBottom - cursorY - 2 * CellPadding + 0.01f >=
+                           taken[i] + lines[nextLine[i]].height) {
+                    taken[i] += lines[nextLine[i]].height;
+                    ++nextLine[i];
+                }
+                band = std::max(band, taken[i]);
+            }
+            // A line too tall even for an empty page is placed anyway rather
+            // than pushed from page to page for ever.
+            if (band <= 0 && cursorY <= ContentTop) {
+                for (std::size_t i = 0; i < columns; ++i) {
+                    if (nextLine[i] >= cells[i].lines.size()) continue;
+                    taken[i] = cells[i].lines[nextLine[i]].height;
+                    ++nextLine[i];
+                    band = std::max(band, taken[i]);
+                }
+            }
+            if (band > 0) {
+                for (std::size_t i = 0; i < columns; ++i) {
+                    const float columnX = x + static_cast<float>(i) * columnWidth;
+                    if (header)
+                        AddRect(CurrentPage(), columnX, cursorY, columnWidth, band + 2 * CellPadding,
+                                PanelColour, false);
+                    AddRect(CurrentPage(), columnX, cursorY, columnWidth, band + 2 * CellPadding,
+                            RuleColour, true);
+                    if (taken[i] > 0) {
+                        DrawLayout(cells[i], columnX + CellPadding, cursorY + CellPadding, drawn[i],
+                                   taken[i]);
+                        drawn[i] += taken[i];
+                    }
+                }
+                cursorY += band + 2 * CellPadding;
+            }
+            bool done = true;
+            for (std::size_t i = 0; i < columns; ++i)
+                done = done && nextLine[i] >= cells[i].lines.size();
+            if (done) break;
+            NewPage();
+        }
+    }
+}
+
+}  // namespace wendle

@@ -1,0 +1,71 @@
+// The state of one PDF export: the text system, the captured glyphs, the
+// pages and the heading positions; and the pagination of the document model
+// onto US Letter pages, block by block and line by line.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "markdown/document_model.h"
+#include "pdf/glyph_registry.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_renderer.h"
+#include "pdf/text_layout.h"
+
+namespace wendle {
+
+struct Anchor {
+    std::size_t pageIndex = 0;
+    float y = 0;  // layout y of the top of the heading's text
+};
+
+struct LinkRange {
+    TextRange range;
+    std::u16string target;
+};
+
+struct BlockLayout {
+    std::unique_ptr<TextLayout> layout;
+    std::vector<LineMetrics> lines;
+    std::vector<LinkRange> links;
+    float height = 0;  // sum of the line heights
+};
+
+class PdfBuilder {
+public:
+    PdfBuilder();
+    explicit PdfBuilder(std::unique_ptr<TextSystem> textSystem);
+    PdfBuilder(const PdfBuilder&) = delete;
+    PdfBuilder& operator=(const PdfBuilder&) = delete;
+
+    void NewPage();
+
+    // runs laid out in one layout, with the block formatting of the runs'
+    // styles and links. alignment is a ColumnAlign value (0 for left).
+    BlockLayout MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
+                               ColumnAlign alignment);
+    // Draws the lines of layout between offsets startY and startY + height so
+    // that startY lands at page y; records the link rectangles drawn.
+    void DrawLayout(const BlockLayout& layout, float x, float y, float startY, float height);
+    void LayoutBlock(const Block& block);
+    void LayoutTable(const Block& block, float x, float width);
+
+    Page& CurrentPage() { return pages.back(); }
+
+    std::unique_ptr<TextSystem> textSystem;  // the factory: created first, released last
+    TextEffect linkEffect{LinkColour};
+    TextEffect codeEffect{CodeColour};
+    GlyphRegistry registry;
+    PdfTextRenderer renderer{registry};
+    std::vector<Page> pages;
+    std::map<std::u16string, Anchor> anchors;
+    float cursorY = ContentTop;
+
+private:
+    void LayoutTextBlock(const Block& block, float x, float width);
+};
+
+}  // namespace wendle

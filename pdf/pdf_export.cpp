@@ -1,0 +1,101 @@
+#include "pdf/pdf_export.h"
+
+#include <vector>
+
+#include "markdown/link_targets.h"
+#include "pdf/pdf_file.h"
+#include "text/atomic_file.h"
+#include "text/utf8.h"
+
+namespace wendle {
+namespace {
+
+std::string Reference(std::int32_t number) {
+    return std::to_string(number) + " 0 R ";
+}
+
+// The action of a link rectangle, or empty when it gets no annotation.
+std::string LinkAction(const PdfBuilder& builder, const std::vector<std::int32_t>& pageNumbers,
+                       const std::u16string& target) {
+    if (IsWebLink(target)) return "/A << /S /URI /URI " + UriString(target) + " >>";
+    if (target.empty() || target.front() != u'#') return {};
+    const auto anchor = builder.anchors.find(target.substr(1));
+    if (anchor == builder.anchors.end()) return {};
+    return "/Dest [" + std::to_string(pageNumbers[anchor->second.pageIndex]) + " 0 R /XYZ null " +
+           FormatNumber(PageHeight - anchor->second.y) + " null]";
+}
+
+}  // namespace
+
+std::string UriString(std::u16string_view target) {
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    const std::string bytes = EncodeUtf8(target);
+    std::string text = "(";
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x21 || b > 0x7E) {
+            text += '%';
+            text += HexDigits[b >> 4];
+            text += HexDigits[b & 0xF];
+        } else {
+            if (c == '(' || c == ')' || c == '\\') text += '\\';
+            text += c;
+        }
+    }
+    text += ')';
+    return text;
+}
+
+std::string BuildPdf(PdfBuilder& builder) {
+    PdfObjects objects;
+    const std::int32_t catalog = objects.Reserve();
+    const std::int32_t pageTree = objects.Reserve();
+    std::vector<std::int32_t> pageNumbers;
+    pageNumbers.reserve(builder.pages.size());
+    for (std::size_t i = 0; i < builder.pages.size(); ++i) pageNumbers.push_back(objects.Reserve());
+
+    const std::map<std::int32_t, std::int32_t> fonts = WriteFonts(builder.registry, objects);
+
+    std::string kids;
+    for (std::size_t i = 0; i < builder.pages.size(); ++i) {
+        Page& page = builder.pages[i];
+        std::string annotations;
+        for (const LinkRect& link : page.links) {
+            const std::string action = LinkAction(builder, pageNumbers, link.target);
+            if (action.empty()) continue;
+            const std::int32_t annotation = objects.Add(
+                "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + FormatNumber(link.x) + " " +
+                FormatNumber(PageHeight - link.y - link.height) + " " + FormatNumber(link.x + link.width) +
+                " " + FormatNumber(PageHeight - link.y) + "] " + action + " >>");
+            annotations += Reference(annotation);
+        }
+        std::string resources = "/Font << ";
+        for (std::int32_t font : page.fonts) resources += "/F" + std::to_string(font) + " " + Reference(fonts.at(font));
+        resources += ">>";
+
+        const std::int32_t content = objects.Add(StreamObject(page.content));
+        std::string().swap(page.content);
+        objects.Set(pageNumbers[i], "<< /Type /Page /Parent " + std::to_string(pageTree) +
+                                        " 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
+                                        " >> /Contents " + std::to_string(content) + " 0 R /Annots [" +
+                                        annotations + "] >>");
+        kids += Reference(pageNumbers[i]);
+    }
+    objects.Set(pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                              std::to_string(builder.pages.size()) + " >>");
+    objects.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pageTree) + " 0 R >>");
+    return WritePdfFile(std::move(objects), catalog);
+}
+
+std::string RenderPdf(const Document& blocks) {
+    PdfBuilder builder;
+    for (const Block& block : blocks) builder.LayoutBlock(block);
+    return BuildPdf(builder);
+}
+
+void ExportPdf(const std::u16string& path, const Document& blocks) {
+    const std::string bytes = RenderPdf(blocks);
+    WriteFileAtomically(path, bytes);
+}
+
+}  // namespace wendle

@@ -1,0 +1,28 @@
+// Exports a parsed document as a PDF 1.7 file: US Letter pages, Type 3 fonts
+// captured from the drawn glyphs, link annotations for web addresses and
+// heading anchors.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "markdown/document_model.h"
+#include "pdf/pdf_builder.h"
+
+namespace wendle {
+
+// Lays the blocks out and writes the file atomically; the target is replaced
+// only when the whole file was built.
+void ExportPdf(const std::u16string& path, const Document& blocks);
+
+// The whole file in memory, for the blocks given.
+std::string RenderPdf(const Document& blocks);
+
+// The file for a builder whose blocks have all been laid out.
+std::string BuildPdf(PdfBuilder& builder);
+
+// A PDF literal string of the target's UTF-8 bytes, percent-encoding bytes
+// outside printable ASCII and escaping parentheses and backslashes.
+std::string UriString(std::u16string_view target);
+
+}  // namespace wendle
