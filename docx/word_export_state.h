@@ -1,0 +1,23 @@
+// What one Word export collects while it writes word/document.xml and what the
+// numbering part and the package relationships then read.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace wendle {
+
+struct WordExportState {
+    // External link target (exactly as in InlineRun::link) -> its number, given
+    // 1, 2, 3, ... in order of first use; the relationship id is "link" + number.
+    std::map<std::u16string, int> linkIds;
+    // HeadingSlug of a heading -> its bookmark name "heading" + number; the
+    // first heading with a slug owns it.
+    std::map<std::u16string, std::string> headingBookmarks;
+    // Numbering instance id (2 and up; 1 is the shared bullet instance) -> the
+    // number its list starts at.
+    std::map<int, int> listStarts;
+};
+
+}  // namespace wendle

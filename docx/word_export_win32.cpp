@@ -1,0 +1,142 @@
+#include "docx/word_export.h"
+
+#include <urlmon.h>
+
+#include <climits>
+
+#include "docx/uri_check.h"
+#include "docx/word_package.h"
+#include "docx/word_package_win32.h"
+#include "text/atomic_file.h"
+#include "text/errors.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace wendle {
+namespace {
+
+constexpr CLSID OpcFactoryClassId = {
+    0x6B2D6BA0, 0x9F3E, 0x4F27, {0x92, 0x0B, 0x31, 0x3C, 0xC4, 0x26, 0xA3, 0x9E}};
+constexpr IID OpcFactoryInterfaceId = {
+    0x6D0B4446, 0xCD73, 0x4AB3, {0x94, 0xF4, 0x8C, 0xCD, 0xF6, 0x11, 0x61, 0x54}};
+
+const wchar_t* Wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+// Keeps the stream's memory locked while the atomic writer reads it.
+class GlobalLockGuard {
+public:
+    explicit GlobalLockGuard(HGLOBAL memory) : memory_(memory), data_(GlobalLock(memory)) {
+        if (data_ == nullptr) ThrowLastSystemError("Could not lock the Word export");
+    }
+    ~GlobalLockGuard() { GlobalUnlock(memory_); }
+    GlobalLockGuard(const GlobalLockGuard&) = delete;
+    GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+
+    const char* data() const { return static_cast<const char*>(data_); }
+
+private:
+    HGLOBAL memory_;
+    void* data_;
+};
+
+}  // namespace
+
+ComPtr<IOpcFactory> CreateOpcFactory() {
+    ComPtr<IOpcFactory> factory;
+    CheckHResult(CoCreateInstance(OpcFactoryClassId, nullptr, CLSCTX_INPROC_SERVER,
+                                  OpcFactoryInterfaceId,
+                                  reinterpret_cast<void**>(factory.GetAddressOf())),
+                 "Could not start Windows document packaging");
+    return factory;
+}
+
+ComPtr<IOpcPart> AddWordPart(IOpcFactory* factory, IOpcPartSet* parts, const std::u16string& name,
+                             const std::u16string& contentType, std::string_view bytes) {
+    ComPtr<IOpcPartUri> partUri;
+    CheckHResult(factory->CreatePartUri(Wide(name), partUri.GetAddressOf()),
+                 "Invalid Word part name");
+    ComPtr<IOpcPart> part;
+    CheckHResult(parts->CreatePart(partUri.Get(), Wide(contentType), OPC_COMPRESSION_NORMAL,
+                                   part.GetAddressOf()),
+                 "Could not create a Word part");
+    ComPtr<IStream> stream;
+    CheckHResult(part->GetContentStream(stream.GetAddressOf()), "Could not access a Word part");
+    // One write; a part too large for a 32-bit count comes out short and is
+    // caught below.
+    const ULONG length = static_cast<ULONG>(bytes.size());
+    ULONG written = 0;
+    CheckHResult(stream->Write(bytes.data(), length, &written), "Could not write a Word part");
+    if (written != bytes.size()) throw std::runtime_error("Incomplete Word part");
+    return part;
+}
+
+void AddWordRelationship(IOpcPackage* package, IOpcPart* source, const std::u16string& id,
+                         std::u16string_view typeWord, const std::u16string& target,
+                         bool external) {
+    ComPtr<IOpcRelationshipSet> relationships;
+    if (source != nullptr) {
+        CheckHResult(source->GetRelationshipSet(relationships.GetAddressOf()),
+                     "Could not access Word part relationships");
+    } else {
+        CheckHResult(package->GetRelationshipSet(relationships.GetAddressOf()),
+                     "Could not access Word package relationships");
+    }
+    ComPtr<IUri> uri;
+    CheckHResult(CreateUri(Wide(target),
+                           external ? Uri_CREATE_CANONICALIZE : Uri_CREATE_ALLOW_RELATIVE, 0,
+                           uri.GetAddressOf()),
+                 "Invalid link in the Word document");
+    std::u16string type = RelationshipTypeBase;
+    type += typeWord;
+    ComPtr<IOpcRelationship> relationship;
+    CheckHResult(relationships->CreateRelationship(
+                     Wide(id), Wide(type), uri.Get(),
+                     external ? OPC_URI_TARGET_MODE_EXTERNAL : OPC_URI_TARGET_MODE_INTERNAL,
+                     relationship.GetAddressOf()),
+                 "Could not write a Word relationship");
+}
+
+void SerializeWordPackage(IOpcFactory* factory, IOpcPackage* package, const std::u16string& path) {
+    ComPtr<IStream> stream;
+    // Delete-on-release: the stream frees its memory when it goes.
+    CheckHResult(CreateStreamOnHGlobal(nullptr, TRUE, stream.GetAddressOf()),
+                 "Could not allocate Word export memory");
+    CheckHResult(factory->WritePackageToStream(package, OPC_WRITE_DEFAULT, stream.Get()),
+                 "Could not serialize the Word file");
+    STATSTG stat{};
+    CheckHResult(stream->Stat(&stat, STATFLAG_NONAME), "Could not measure the Word export");
+    HGLOBAL memory = nullptr;
+    CheckHResult(GetHGlobalFromStream(stream.Get(), &memory), "Could not access the Word export");
+    const GlobalLockGuard locked(memory);
+    WriteFileAtomically(path, std::string_view(locked.data(),
+                                               static_cast<std::size_t>(stat.cbSize.QuadPart)));
+}
+
+void ExportWordDocument(const std::u16string& path, const Document& blocks) {
+    // The parts are built before any packaging call.
+    const WordPackageContent content = BuildWordPackageContent(blocks);
+
+    const ComPtr<IOpcFactory> factory = CreateOpcFactory();
+    ComPtr<IOpcPackage> package;
+    CheckHResult(factory->CreatePackage(package.GetAddressOf()), "Could not create the Word package");
+    ComPtr<IOpcPartSet> parts;
+    CheckHResult(package->GetPartSet(parts.GetAddressOf()), "Could not access Word package parts");
+
+    // The document part stays: its relationships are added below.
+    ComPtr<IOpcPart> documentPart;
+    for (const WordPart& part : content.parts) {
+        ComPtr<IOpcPart> added =
+            AddWordPart(factory.Get(), parts.Get(), part.name, part.contentType, part.bytes);
+        if (part.name == DocumentPartName) documentPart = std::move(added);
+    }
+    for (const WordRelationship& relationship : content.relationships) {
+        AddWordRelationship(package.Get(), relationship.fromDocument ? documentPart.Get() : nullptr,
+                            relationship.id, relationship.typeWord, relationship.target,
+                            relationship.external);
+    }
+    SerializeWordPackage(factory.Get(), package.Get(), path);
+}
+
+}  // namespace wendle

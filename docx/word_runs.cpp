@@ -1,0 +1,96 @@
+#include "docx/word_runs.h"
+
+#include "docx/uri_check.h"
+#include "markdown/link_targets.h"
+#include "text/utf8.h"
+
+namespace wendle {
+namespace {
+
+bool HasLineBreakOrTab(std::u16string_view target) {
+    return target.find_first_of(u"\r\n\t") != std::u16string_view::npos;
+}
+
+// The hyperlink attribute for a run's target, or empty when the run is written
+// as plain text: web and mail links that parse, and "#" links to a heading.
+std::string HyperlinkAttribute(WordExportState& state, const std::u16string& link) {
+    if (IsWebLink(link) && !HasLineBreakOrTab(link)) {
+        if (ParseUri(link, UriCanonicalize) < 0) return {};
+        auto [entry, added] =
+            state.linkIds.try_emplace(link, static_cast<int>(state.linkIds.size()) + 1);
+        (void)added;
+        return "r:id=\"link" + std::to_string(entry->second) + "\"";
+    }
+    if (!link.empty() && link.front() == u'#') {
+        const auto bookmark = state.headingBookmarks.find(link.substr(1));
+        if (bookmark == state.headingBookmarks.end()) return {};
+        return "w:anchor=\"" + bookmark->second + "\"";
+    }
+    return {};
+}
+
+void AppendRunText(std::string& out, std::u16string_view text) {
+    std::size_t pieceStart = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool atEnd = i == text.size();
+        if (!atEnd && text[i] != u'\n' && text[i] != u'\t') continue;
+        if (i > pieceStart) {
+            out += "<w:t xml:space=\"preserve\">";
+            AppendEscapedXmlText(out, text.substr(pieceStart, i - pieceStart));
+            out += "</w:t>";
+        }
+        if (!atEnd) out += text[i] == u'\n' ? "<w:br/>" : "<w:tab/>";
+        pieceStart = i + 1;
+    }
+}
+
+}  // namespace
+
+std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs) {
+    std::string out;
+    for (const InlineRun& run : runs) {
+        const std::string hyperlink = HyperlinkAttribute(state, run.link);
+        if (!hyperlink.empty()) out += "<w:hyperlink " + hyperlink + ">";
+        out += "<w:r><w:rPr>";
+        if (run.style & Bold) out += "<w:b/>";
+        if (run.style & Italic) out += "<w:i/>";
+        if (run.style & Strike) out += "<w:strike/>";
+        if (run.style & Code) {
+            out += "<w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\" w:eastAsia=\"Consolas\"/>";
+        }
+        if (!hyperlink.empty()) out += "<w:color w:val=\"235D9F\"/><w:u w:val=\"single\"/>";
+        if (run.style & Code) out += "<w:shd w:fill=\"EEF2F6\"/>";
+        out += "</w:rPr>";
+        AppendRunText(out, run.text);
+        out += "</w:r>";
+        if (!hyperlink.empty()) out += "</w:hyperlink>";
+    }
+    return out;
+}
+
+void AppendEscapedXmlText(std::string& out, std::u16string_view text) {
+    std::u16string escaped;
+    escaped.reserve(text.size() + text.size() / 8);
+    for (const char16_t ch : text) {
+        switch (ch) {
+        case u'"': escaped += u"&quot;"; break;
+        case u'&': escaped += u"&amp;"; break;
+        case u'\'': escaped += u"&apos;"; break;
+        case u'<': escaped += u"&lt;"; break;
+        case u'>': escaped += u"&gt;"; break;
+        default:
+            // XML 1.0 cannot carry the other controls, U+FFFE or U+FFFF.
+            if (ch == u'\t' || ch == u'\n' || (ch >= 0x20 && ch <= 0xFFFD)) escaped += ch;
+            break;
+        }
+    }
+    out += EncodeUtf8(escaped);
+}
+
+std::string EscapeXmlText(std::u16string_view text) {
+    std::string out;
+    AppendEscapedXmlText(out, text);
+    return out;
+}
+
+}  // namespace wendle

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "docx/word_runs.h"
+#include "tests/docx/blocks.h"
+
+namespace wendle {
+namespace {
+
+using testing::Span;
+
+constexpr char Open[] = "<w:r><w:rPr>";
+constexpr char Text[] = "<w:t xml:space=\"preserve\">";
+constexpr char LinkProperties[] = "<w:color w:val=\"235D9F\"/><w:u w:val=\"single\"/>";
+
+std::string Plain(const std::string& text) {
+    return std::string(Open) + "</w:rPr>" + Text + text + "</w:t></w:r>";
+}
+
+std::string Linked(const std::string& attribute, const std::string& text) {
+    return "<w:hyperlink " + attribute + ">" + Open + LinkProperties + "</w:rPr>" + Text + text +
+           "</w:t></w:r></w:hyperlink>";
+}
+
+TEST(EscapeXmlText, EscapesMarkupAndDropsWhatXmlCannotHold) {
+    struct Case {
+        std::u16string text;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"<a & 'b' \"c\">", "&lt;a &amp; &apos;b&apos; &quot;c&quot;&gt;"},
+        {u"a\tb\nc", "a\tb\nc"},                       // tab and line feed stay
+        {u"a\rb\x0C" u"c\x01", "abc"},                  // CR and other controls go
+        {u"\xFFFE\xFFFF\xFFFD", "\xEF\xBF\xBD"},        // non-characters go, U+FFFD stays
+        {u"\x00E9\x4E2D", "\xC3\xA9\xE4\xB8\xAD"},      // UTF-8 out
+        {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},          // a surrogate pair
+        {std::u16string(1, u'\0') + u"x", "x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeXmlText(c.text), c.xml);
+}
+
+TEST(WriteWordRuns, StylesInTheirOrder) {
+    WordExportState state;
+    EXPECT_EQ(WriteWordRuns(state, {}), "");
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"Hi")}), Plain("Hi"));
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"x", Bold | Italic | Strike)}),
+              std::string(Open) + "<w:b/><w:i/><w:strike/></w:rPr>" + Text + "x</w:t></w:r>");
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"x", Bold | Code)}),
+              std::string(Open) +
+                  "<w:b/><w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\" "
+                  "w:eastAsia=\"Consolas\"/><w:shd w:fill=\"EEF2F6\"/></w:rPr>" +
+                  Text + "x</w:t></w:r>");
+    // An empty run (an empty code block) writes its properties but no text.
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"")}), std::string(Open) + "</w:rPr></w:r>");
+    // Code inside a link: the link colour sits between the fonts and the shading.
+    state.headingBookmarks[u"a"] = "heading1";
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"x", Code, u"#a")}),
+              "<w:hyperlink w:anchor=\"heading1\"><w:r><w:rPr><w:rFonts w:ascii=\"Consolas\" "
+              "w:hAnsi=\"Consolas\" w:eastAsia=\"Consolas\"/><w:color w:val=\"235D9F\"/><w:u "
+              "w:val=\"single\"/><w:shd w:fill=\"EEF2F6\"/></w:rPr><w:t xml:space=\"preserve\">x"
+              "</w:t></w:r></w:hyperlink>");
+}
+
+TEST(WriteWordRuns, BreaksAndTabsSplitTheText) {
+    WordExportState state;
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"a\nb\t\t")}),
+              std::string(Open) + "</w:rPr>" + Text + "a</w:t><w:br/>" + Text +
+                  "b</w:t><w:tab/><w:tab/></w:r>");
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"\n<&>")}),
+              std::string(Open) + "</w:rPr><w:br/>" + Text + "&lt;&amp;&gt;</w:t></w:r>");
+}
+
+TEST(WriteWordRuns, ExternalLinksAreNumberedByFirstUse) {
+    WordExportState state;
+    const std::string xml = WriteWordRuns(
+        state, {Span(u"a", 0, u"https://example.com/"), Span(u"b", 0, u"mailto:me@example.com"),
+                Span(u"c", 0, u"https://example.com/"), Span(u"d", 0, u"HTTPS://EXAMPLE.COM/")});
+    EXPECT_EQ(xml, Linked("r:id=\"link1\"", "a") + Linked("r:id=\"link2\"", "b") +
+                       Linked("r:id=\"link1\"", "c") + Linked("r:id=\"link3\"", "d"));
+    const std::map<std::u16string, int> expected{
+        {u"https://example.com/", 1}, {u"mailto:me@example.com", 2}, {u"HTTPS://EXAMPLE.COM/", 3}};
+    EXPECT_EQ(state.linkIds, expected);
+}
+
+TEST(WriteWordRuns, TargetsWrittenAsPlainText) {
+    WordExportState state;
+    state.headingBookmarks[u"intro"] = "heading3";
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"x", 0, u"#intro")}),
+              Linked("w:anchor=\"heading3\"", "x"));
+    const std::u16string plainTargets[] = {
+        u"#Intro",                       // slugs compare exactly
+        u"#missing",                     // no such heading
+        u"#",                            // no name at all
+        u"notes.md",                     // relative file
+        u"ftp://example.com/",           // another scheme
+        u"https://example.com/a\nb",     // line break inside
+        u"https://example.com/\tb",      // tab inside
+        u"https://example.com/%zz",      // rejected by the URL parser
+        u"http://example.com:99999/",    // port out of range
+        u"http://[1::2::3]/",            // bad address literal
+    };
+    for (const std::u16string& target : plainTargets) {
+        EXPECT_EQ(WriteWordRuns(state, {Span(u"x", 0, target)}), Plain("x"));
+    }
+    EXPECT_TRUE(state.linkIds.empty());
+}
+
+}  // namespace
+}  // namespace wendle
