@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "pdf/pdf_export.h"
+#include "tests/fuzz/support/pdf_structure.h"
+#include "tests/support/test_files.h"
+
+namespace wendle {
+namespace {
+
+using testing::PdfStructure;
+using testing::ReadPdfStructure;
+
+Block Text(BlockKind kind, InlineRuns runs, std::int32_t level = 0) {
+    Block block;
+    block.kind = kind;
+    block.inlines = std::move(runs);
+    block.level = level;
+    return block;
+}
+Block Paragraph(std::u16string text) { return Text(BlockKind::Paragraph, {{std::move(text), 0, {}}}); }
+Block Heading(std::u16string text, std::int32_t level = 1) {
+    return Text(BlockKind::Heading, {{std::move(text), 0, {}}}, level);
+}
+
+PdfStructure Export(const Document& blocks) {
+    PdfStructure pdf = ReadPdfStructure(RenderPdf(blocks));
+    EXPECT_EQ(pdf.error, "");
+    return pdf;
+}
+
+// Baseline y (PDF coordinates) of every glyph placed on a page.
+std::vector<float> GlyphBaselines(const std::string& content) {
+    static const std::regex matrix(R"(1 0 0 1 -?[0-9.]+ (-?[0-9.]+) Tm)");
+    std::vector<float> ys;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), matrix); it != std::sregex_iterator(); ++it)
+        ys.push_back(std::stof((*it)[1].str()));
+    return ys;
+}
+
+// The text of every actual-text span, in content order.
+std::u16string ActualTexts(const std::string& content) {
+    static const std::regex span(R"(/ActualText <FEFF([0-9A-F]*)>)");
+    std::u16string text;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), span); it != std::sregex_iterator(); ++it) {
+        const std::string hex = (*it)[1].str();
+        for (std::size_t i = 0; i + 4 <= hex.size(); i += 4)
+            text += static_cast<char16_t>(std::stoul(hex.substr(i, 4), nullptr, 16));
+    }
+    return text;
+}
+
+TEST(BuildPdf, EmptyDocumentIsOneEmptyPage) {
+    const PdfStructure pdf = Export({});
+    ASSERT_EQ(pdf.objects.size(), 4u);
+    EXPECT_EQ(pdf.objects.at(1), "<< /Type /Catalog /Pages 2 0 R >>");
+    EXPECT_EQ(pdf.objects.at(2), "<< /Type /Pages /Kids [3 0 R ] /Count 1 >>");
+    EXPECT_EQ(pdf.objects.at(3), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << >> >> "
+                                 "/Contents 4 0 R /Annots [] >>");
+    EXPECT_EQ(pdf.objects.at(4), "<< /Length 0 >>\nstream\n\nendstream");
+}
+
+TEST(BuildPdf, TwoDistinctGlyphsMakeEightObjects) {
+    const PdfStructure pdf = Export({Paragraph(u"lol")});
+    ASSERT_EQ(pdf.objects.size(), 8u);
+    EXPECT_EQ(pdf.objects.at(3), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << "
+                                 "/F1 7 0 R >> >> /Contents 8 0 R /Annots [] >>");
+    EXPECT_TRUE(pdf.objects.at(7).starts_with("<< /Type /Font /Subtype /Type3 /FontBBox ["));
+    EXPECT_NE(pdf.objects.at(7).find("/CharProcs << /g1 4 0 R /g2 5 0 R >>"), std::string::npos);
+    EXPECT_NE(pdf.objects.at(7).find("/ToUnicode 6 0 R >>"), std::string::npos);
+    const std::string& content = pdf.pages.at(0).content;
+    EXPECT_TRUE(content.starts_with(".11 .15 .21 rg\n/Span << /ActualText <FEFF006C006F006C> >> BDC\nBT\n/F1 11.5 Tf\n"))
+        << content;
+    EXPECT_EQ(GlyphBaselines(content).size(), 3u);
+}
+
+TEST(BuildPdf, LinksBecomeUriActionsAndHeadingDestinations) {
+    Document blocks;
+    blocks.push_back(Heading(u"Intro Part"));
+    for (int i = 0; i < 60; ++i) blocks.push_back(Paragraph(u"Filler paragraph number " + std::u16string(1, u'a')));
+    blocks.push_back(Heading(u"Intro Part"));  // a second heading with the same slug
+    blocks.push_back(Text(BlockKind::Paragraph, {{u"web", 0, u"HTTPS://Example.com/a b(c)\u00e9"},
+                                                 {u" ", 0, {}},
+                                                 {u"mail", 0, u"mailto:x@example.com"},
+                                                 {u" ", 0, {}},
+                                                 {u"up", 0, u"#intro-part"},
+                                                 {u" ", 0, {}},
+                                                 {u"nowhere", 0, u"#missing"},
+                                                 {u" ", 0, {}},
+                                                 {u"file", 0, u"other.md"}}));
+    const PdfStructure pdf = Export(blocks);
+    ASSERT_GE(pdf.pages.size(), 2u);
+    const std::vector<std::string>& annotations = pdf.pages.back().annotations;
+#ifdef _WIN32
+    if (annotations.empty()) GTEST_SKIP() << "this DirectWrite has no HitTestTextRange";
+#endif
+    ASSERT_EQ(annotations.size(), 3u);
+    EXPECT_NE(annotations[0].find("/A << /S /URI /URI (HTTPS://Example.com/a%20b\\(c\\)%C3%A9) >> >>"), std::string::npos);
+    EXPECT_NE(annotations[1].find("/URI (mailto:x@example.com)"), std::string::npos);
+    // The first heading with the slug is the target: on page 1, at y 60 + 10.
+    EXPECT_NE(annotations[2].find("/Dest [3 0 R /XYZ null 722 null]"), std::string::npos) << annotations[2];
+    for (const std::string& annotation : annotations)
+        EXPECT_TRUE(annotation.starts_with("<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect ["));
+}
+
+TEST(LayoutBlock, LongParagraphContinuesOnTheNextPageWithinTheMargins) {
+    std::u16string words;
+    for (int i = 0; i < 1500; ++i) words += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
+    const PdfStructure pdf = Export({Heading(u"Title"), Paragraph(words)});
+    ASSERT_GE(pdf.pages.size(), 2u);
+    std::u16string drawn;
+    for (const auto& page : pdf.pages) {
+        for (float y : GlyphBaselines(page.content)) {
+            EXPECT_GT(y, 792 - 732.0f);
+            EXPECT_LT(y, 792 - 60.0f);
+        }
+        drawn += ActualTexts(page.content);
+    }
+    // Every line is drawn exactly once, in order.
+    EXPECT_TRUE(drawn == u"Title" + words);
+}
+
+TEST(LayoutBlock, HeadingThatCannotKeepWithTheNextLinesMovesWithItsAnchor) {
+    PdfBuilder builder;
+    builder.cursorY = 732 - 40;  // room for the heading, not for the 22 points after it
+    builder.LayoutBlock(Heading(u"Moved"));
+    ASSERT_EQ(builder.pages.size(), 2u);
+    EXPECT_EQ(builder.pages[0].content, "");
+    const Anchor& anchor = builder.anchors.at(u"moved");
+    EXPECT_EQ(anchor.pageIndex, 1u);
+    EXPECT_EQ(anchor.y, 70.0f);  // top margin plus the space before a heading
+}
+
+TEST(LayoutBlock, RulesQuoteBarsAndCodePanelsPerPage) {
+    PdfBuilder builder;
+    builder.cursorY = 720;
+    Block rule;
+    rule.kind = BlockKind::ThematicBreak;
+    builder.LayoutBlock(rule);
+    EXPECT_EQ(builder.pages.size(), 2u);  // 16 points do not fit
+    EXPECT_EQ(builder.pages[1].content, ".85 .89 .93 rg 60 725.3 492 0.7 re f\n");
+
+    Block code = Text(BlockKind::CodeBlock, {{std::u16string(200, u'x') + u"\n" + u"line", Code, {}}});
+    code.quoteDepth = 9;  // indented like 6 levels
+    builder.LayoutBlock(code);
+    const std::string& content = builder.pages[1].content;
+    EXPECT_NE(content.find(".85 .89 .93 rg 130 "), std::string::npos) << content;  // bar at 60 + 78 - 8
+    EXPECT_NE(content.find(".94 .95 .97 rg 138 "), std::string::npos) << content;  // panel at 60 + 78
+    EXPECT_NE(content.find(".27 .33 .42 rg\n"), std::string::npos);                 // code colour
+}
+
+TEST(LayoutTable, RowsBreakAcrossPagesWithBordersAndAHeaderFill) {
+    Block table;
+    table.kind = BlockKind::Table;
+    table.columnAligns = {ColumnAlign::Left, ColumnAlign::Right};
+    table.rows.push_back({{{u"Name", 0, {}}}, {{u"Value", 0, {}}}});
+    for (int i = 0; i < 120; ++i) table.rows.push_back({{{u"row", 0, {}}}, {{u"1", 0, {}}}});
+    const PdfStructure pdf = Export({table});
+    ASSERT_GE(pdf.pages.size(), 2u);
+    auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(pdf.pages[0].content, ".94 .95 .97 rg 60 "), 1u);  // header fill, first cell
+    EXPECT_EQ(count(pdf.pages[0].content, ".94 .95 .97 rg 306 "), 1u);
+    EXPECT_EQ(count(pdf.pages[1].content, ".94 .95 .97 rg"), 0u);      // the header is not repeated
+    std::size_t borders = 0;
+    for (const auto& page : pdf.pages) borders += count(page.content, " re S\n");
+    EXPECT_EQ(borders, 2u * 121u);
+}
+
+TEST(UriString, PercentEncodesAndEscapes) {
+    EXPECT_EQ(UriString(u"https://a.b/x y"), "(https://a.b/x%20y)");
+    EXPECT_EQ(UriString(u"http://\u00e9"), "(http://%C3%A9)");
+    EXPECT_EQ(UriString(u"a(b)\\c\x7f\t"), "(a\\(b\\)\\\\c%7F%09)");
+}
+
+TEST(ExportPdf, WritesTheFileAndLeavesTheTargetAloneOnFailure) {
+    const std::string folder = testing::FreshFolder("pdf_export");
+    const std::string target = folder + "/out.pdf";
+    ExportPdf(testing::Utf16Path(target), {Paragraph(u"Saved")});
+    EXPECT_EQ(ReadPdfStructure(testing::ReadBytes(target)).error, "");
+    EXPECT_THROW(ExportPdf(testing::Utf16Path(folder + "/missing/out.pdf"), {}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace wendle
