@@ -82,9 +82,11 @@ private:
 // Selects a GDI object into a device context and puts the previous one back.
 class SelectScope {
 public:
-    SelectScope(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(SelectObject(dc, object)) {}
+    // A null object (a font that could not be created) selects nothing.
+    SelectScope(HDC dc, HGDIOBJ object) noexcept
+        : dc_(dc), previous_(object != nullptr ? SelectObject(dc, object) : nullptr) {}
     ~SelectScope() {
-        if (previous_ != nullptr && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+        if (previous_ != nullptr) SelectObject(dc_, previous_);
     }
     SelectScope(const SelectScope&) = delete;
     SelectScope& operator=(const SelectScope&) = delete;

@@ -1,4 +1,4 @@
-// Process entry: start-up, the message loop and shutdown.
+// Start-up, the message loop and shutdown of the process.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main_window_win32.h"
+#include "app/startup_win32.h"
 #include "app/unique_handle_win32.h"
 #include "text/errors.h"
 
@@ -120,7 +121,3 @@ int RunApplication(HINSTANCE instance, int showCommand) {
 }
 
 }  // namespace wendle
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    return wendle::RunApplication(instance, showCommand);
-}

@@ -1,0 +1,396 @@
+// Starts WendlesmarchMarkdown.exe with a fixture and inspects its window from
+// outside, as a user's tools would: the window by class and title, the child
+// controls' classes and styles, the Reading view's text, and the painted
+// chrome's colours, at 96 and 144 DPI. Screenshots go to the build folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/chrome_geometry.h"
+#include "app/layout.h"
+#include "app/scale.h"
+#include "tests/app/window_capture_win32.h"
+
+namespace wendle {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Test environment paths are Linux paths; Wine shows the root as drive Z:.
+std::wstring WindowsPath(const char* unixPath) {
+    std::wstring path = L"Z:";
+    for (const char* c = unixPath; *c != '\0'; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+std::wstring EnvironmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::wstring() : WindowsPath(value);
+}
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(25ms);
+    }
+    return true;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[128]{};
+    GetClassNameW(window, name, 128);
+    return name;
+}
+
+// WM_GETTEXT is marshalled across processes, so this reads a control's own text.
+std::wstring TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+struct Child {
+    HWND handle;
+    std::wstring className;
+    DWORD style;
+    int id;
+};
+
+std::vector<Child> ChildrenOf(HWND parent) {
+    std::vector<Child> children;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) -> BOOL {
+            auto& out = *reinterpret_cast<std::vector<Child>*>(list);
+            if (GetParent(child) == GetAncestor(child, GA_PARENT)) {
+                out.push_back({child, ClassOf(child), static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)),
+                               GetDlgCtrlID(child)});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+// Sets the system DPI that newly started programs see, and puts the old value back.
+class SystemDpi {
+public:
+    explicit SystemDpi(DWORD dpi) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                        nullptr, &key_, nullptr);
+        DWORD size = sizeof previous_;
+        hadValue_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(&previous_), &size) == ERROR_SUCCESS;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    }
+    ~SystemDpi() {
+        if (hadValue_) {
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous_),
+                           sizeof previous_);
+        } else {
+            RegDeleteValueW(key_, L"LogPixels");
+        }
+        RegCloseKey(key_);
+    }
+    SystemDpi(const SystemDpi&) = delete;
+    SystemDpi& operator=(const SystemDpi&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    DWORD previous_ = 96;
+    bool hadValue_ = false;
+};
+
+// The program under test, closed (and if need be killed) when the test ends.
+class App {
+public:
+    explicit App(const std::optional<std::wstring>& argument) {
+        const std::wstring exe = EnvironmentPath("WENDLE_APP_EXE");
+        std::wstring commandLine = L"\"" + exe + L"\"";
+        if (argument) commandLine += L" \"" + *argument + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process_) != 0;
+    }
+    ~App() {
+        if (!started_) return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+            Close();
+            if (WaitForSingleObject(process_.hProcess, 10000) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+        }
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    bool started() const { return started_; }
+
+    // The top-level window of this process with the class and exact title.
+    HWND FindWindowTitled(const wchar_t* className, const std::wstring& title) const {
+        HWND found = nullptr;
+        PollUntil([&] {
+            found = FindOwnWindow(className, title);
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    HWND FindOwnWindow(const wchar_t* className, const std::wstring& title) const {
+        for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w != nullptr;
+             w = FindWindowExW(nullptr, w, className, nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            wchar_t text[256]{};
+            GetWindowTextW(w, text, 256);
+            if (pid == process_.dwProcessId && title == text) return w;
+        }
+        return nullptr;
+    }
+
+    void Close() const {
+        for (HWND w = FindWindowExW(nullptr, nullptr, L"WendlesmarchMarkdown.Window", nullptr); w != nullptr;
+             w = FindWindowExW(nullptr, w, L"WendlesmarchMarkdown.Window", nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == process_.dwProcessId) PostMessageW(w, WM_CLOSE, 0, 0);
+        }
+    }
+
+    std::optional<DWORD> WaitForExit() const {
+        if (WaitForSingleObject(process_.hProcess, 15000) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+std::wstring Fixture(const wchar_t* name) {
+    return EnvironmentPath("WENDLE_SOURCE_DIR") + L"\\tests\\app\\fixtures\\" + name;
+}
+
+void SaveScreenshot(const testing::Capture& capture, const wchar_t* name) {
+    const std::wstring folder = EnvironmentPath("WENDLE_APP_SCREENSHOTS");
+    if (folder.empty()) return;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    testing::WritePng(folder + L"\\" + name, capture);
+}
+
+std::string Hex(std::uint32_t rgb) {
+    char text[12];
+    snprintf(text, sizeof text, "%06X", rgb);
+    return text;
+}
+
+struct Probe {
+    const char* what;
+    int x;
+    int y;
+    std::uint32_t expected;
+};
+
+// Pixels whose colour the chrome fixes, at the window's DPI. None sits in the
+// last few rows and columns: under Wine without a window manager the screen
+// shows a little less than the client area there.
+std::vector<Probe> ChromeProbes(int width, int height, std::uint32_t dpi) {
+    using namespace chrome_colour;
+    const ChildLayout layout = LayoutForClient(width, height, dpi);
+    const auto s = [dpi](int n) { return Scale(n, dpi); };
+    const int statusTop = StatusBandTop(height, dpi);
+    const PixelRect& open = layout.openButton;
+    const PixelRect& exportButton = layout.exportButton;
+    return {
+        {"header band", s(5), s(5), Band},
+        {"header band right of the buttons", width - s(10), s(60), Band},
+        {"separator under the header", s(5), s(64), Separator},
+        {"background between header and views", s(5), s(64) + 3, ClientBackground},
+        {"product mark square", s(25), s(45), Ink},
+        {"product mark: the M's left stem", s(30), s(30), White},
+        {"product mark: the arrow's shaft", s(47), s(29), White},
+        {"status band separator", s(5), statusTop, Separator},
+        {"status band", s(5), statusTop + s(10), Band},
+        {"Open button fill", open.left + s(4), open.top + open.height() / 2, Primary},
+        {"Open button's rounded corner", open.left, open.top, Band},
+        {"Export button fill", exportButton.left + s(4), exportButton.top + exportButton.height() / 2, White},
+        {"Export button border", exportButton.left, exportButton.top + exportButton.height() / 2, Separator},
+        {"Reading view margin", s(4), layout.views.top + s(10), ClientBackground},
+    };
+}
+
+bool AnyPixelIn(const testing::Capture& capture, const PixelRect& area,
+                const std::function<bool(std::uint32_t)>& test) {
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, capture.height); ++y) {
+        for (int x = std::max(area.left, 0); x < std::min(area.right, capture.width); ++x) {
+            if (test(capture.At(x, y))) return true;
+        }
+    }
+    return false;
+}
+
+bool IsDark(std::uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) < 0x90 && ((rgb >> 8) & 0xFF) < 0x90 && (rgb & 0xFF) < 0xA0;
+}
+
+void CheckOpenedFixture(std::uint32_t dpi, const wchar_t* screenshotName) {
+    App app(Fixture(L"window_fixture.md"));
+    ASSERT_TRUE(app.started()) << "could not start " << Narrow(EnvironmentPath("WENDLE_APP_EXE"));
+    const HWND window =
+        app.FindWindowTitled(L"WendlesmarchMarkdown.Window", L"window_fixture.md \u2014 Wendlesmarch Markdown");
+    ASSERT_NE(window, nullptr) << "no main window with the fixture's title";
+
+    // The four children, by class, style and id.
+    const std::vector<Child> children = ChildrenOf(window);
+    ASSERT_EQ(children.size(), 4u);
+    const Child* readingView = nullptr;
+    const Child* editor = nullptr;
+    const Child* openButton = nullptr;
+    const Child* exportButton = nullptr;
+    for (const Child& child : children) {
+        if (lstrcmpiW(child.className.c_str(), L"RICHEDIT50W") == 0) {
+            ((child.style & ES_READONLY) != 0 ? readingView : editor) = &child;
+        } else if (lstrcmpiW(child.className.c_str(), L"Button") == 0) {
+            (child.id == 136 ? openButton : exportButton) = &child;
+        }
+    }
+    std::string found;
+    for (const Child& child : children) {
+        found += Narrow(child.className) + " id " + std::to_string(child.id) + " style " + Hex(child.style) + "; ";
+    }
+    ASSERT_TRUE(readingView && editor && openButton && exportButton) << found;
+    // The control itself clears WS_VSCROLL while its scroll bar is hidden.
+    EXPECT_EQ(readingView->style & ~DWORD{WS_VSCROLL}, 0x50210904u & ~DWORD{WS_VSCROLL});
+    EXPECT_EQ(editor->style & ~DWORD{WS_VSCROLL}, 0x40211104u & ~DWORD{WS_VSCROLL});  // hidden
+    EXPECT_EQ(openButton->style, 0x5001000Bu);
+    EXPECT_EQ(exportButton->style, 0x5001000Bu);
+    EXPECT_EQ(exportButton->id, 137);
+    EXPECT_EQ(TextOf(openButton->handle), L"Open");
+    EXPECT_EQ(TextOf(exportButton->handle), L"Export");
+
+    // The Reading view shows the rendered document; the editor holds the source.
+    const std::wstring reading = TextOf(readingView->handle);
+    for (const wchar_t* expected : {L"Fixture heading", L"A paragraph with bold words, italic words and inline code",
+                                    L"Second heading", L"Nested item", L"Numbered two", L"A quoted line.",
+                                    L"code line two", L"Column B", L"Closing paragraph."}) {
+        EXPECT_NE(reading.find(expected), std::wstring::npos) << "missing: " << Narrow(expected);
+    }
+    EXPECT_EQ(reading.find(L"**"), std::wstring::npos) << "Markdown syntax in the Reading view";
+    const std::wstring source = TextOf(editor->handle);
+    EXPECT_NE(source.find(L"**bold words**"), std::wstring::npos);
+
+    // The views and buttons sit where the layout puts them.
+    RECT client{};
+    GetClientRect(window, &client);
+    const ChildLayout layout = LayoutForClient(client.right, client.bottom, dpi);
+    RECT view{};
+    GetWindowRect(readingView->handle, &view);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&view), 2);
+    EXPECT_EQ(view.top, layout.views.top);
+    EXPECT_EQ(view.bottom, layout.views.bottom);
+    EXPECT_EQ(view.right, client.right);
+    RECT button{};
+    GetWindowRect(openButton->handle, &button);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, layout.openButton.left);
+    EXPECT_EQ(button.bottom, layout.openButton.bottom);
+
+    // The painted chrome, once it is on the screen with the document's text.
+    testing::Capture capture;
+    const std::vector<Probe> probes = ChromeProbes(client.right, client.bottom, dpi);
+    const auto chromeMatches = [&] {
+        for (const Probe& p : probes) {
+            if (capture.At(p.x, p.y) != p.expected) return false;
+        }
+        return true;
+    };
+    const PixelRect textColumn{layout.textMargin, layout.views.top, client.right - layout.textMargin,
+                               layout.views.top + Scale(80, dpi)};
+    PollUntil([&] {
+        capture = testing::CaptureClientArea(window);
+        return capture.width == client.right && capture.height == client.bottom && chromeMatches() &&
+               AnyPixelIn(capture, textColumn, IsDark);
+    });
+    SaveScreenshot(capture, screenshotName);
+    ASSERT_EQ(capture.width, client.right) << "the screen could not be captured";
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Hex(capture.At(p.x, p.y)), Hex(p.expected)) << p.what << " at " << p.x << ", " << p.y;
+    }
+    EXPECT_TRUE(AnyPixelIn(capture, textColumn, IsDark)) << "no document text in the Reading view";
+    EXPECT_TRUE(AnyPixelIn(capture, TitleTextRect(client.right, dpi), IsDark)) << "no product name";
+    EXPECT_TRUE(AnyPixelIn(capture, LeftStatusTextRect(client.right, client.bottom, dpi),
+                           [](std::uint32_t rgb) { return rgb != chrome_colour::Band && rgb != chrome_colour::Separator; }))
+        << "no status text";
+
+    app.Close();
+    const std::optional<DWORD> exitCode = app.WaitForExit();
+    ASSERT_TRUE(exitCode.has_value()) << "the program did not end after WM_CLOSE";
+    EXPECT_EQ(*exitCode, 0u);
+}
+
+TEST(MainWindow, OpensTheFixtureAtNinetySixDpi) {
+    const SystemDpi dpi(96);
+    CheckOpenedFixture(96, L"main-window-96dpi.png");
+}
+
+TEST(MainWindow, OpensTheFixtureAtOneFortyFourDpi) {
+    const SystemDpi dpi(144);
+    CheckOpenedFixture(144, L"main-window-144dpi.png");
+}
+
+TEST(MainWindow, EmptyArgumentLeavesTheUntitledDocument) {
+    App app(std::wstring{});
+    ASSERT_TRUE(app.started());
+    const HWND window = app.FindWindowTitled(L"WendlesmarchMarkdown.Window", L"Untitled \u2014 Wendlesmarch Markdown");
+    ASSERT_NE(window, nullptr);
+    for (const Child& child : ChildrenOf(window)) {
+        if (lstrcmpiW(child.className.c_str(), L"RICHEDIT50W") == 0) {
+            EXPECT_EQ(TextOf(child.handle), L"");
+        }
+    }
+    // No message box: nothing was opened, so nothing could fail.
+    EXPECT_EQ(app.FindOwnWindow(L"#32770", L"Wendlesmarch Markdown"), nullptr);
+}
+
+TEST(MainWindow, UnloadableFileShowsItsErrorOverTheUntitledWindow) {
+    App app(Fixture(L"no_such_file.md"));
+    ASSERT_TRUE(app.started());
+    const HWND box = app.FindWindowTitled(L"#32770", L"Wendlesmarch Markdown");
+    ASSERT_NE(box, nullptr) << "no error message box";
+    std::wstring message;
+    for (const Child& child : ChildrenOf(box)) {
+        if (child.className == L"Static" && child.id == 0xFFFF) message = TextOf(child.handle);
+    }
+    EXPECT_EQ(message.rfind(L"Unable to open the selected Markdown file.", 0), 0u) << Narrow(message);
+    const HWND window = app.FindOwnWindow(L"WendlesmarchMarkdown.Window", L"Untitled \u2014 Wendlesmarch Markdown");
+    EXPECT_NE(window, nullptr) << "the main window is not shown untitled behind the message";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), window);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PollUntil([&] { return !IsWindow(box); }));
+}
+
+}  // namespace
+}  // namespace wendle
