@@ -1,0 +1,31 @@
+// The file formats wendle-export writes, as one table. A format gives either
+// the finished file as bytes (which the exporter writes atomically or to
+// standard output) or a writer that puts the file at a path itself.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "markdown/document_model.h"
+
+namespace wendle {
+
+struct ExportFormat {
+    std::string_view name;         // the value of --to
+    std::string_view extension;    // lower case, with the dot
+    std::string_view description;  // for --help
+    std::string (*bytes)(const Document& blocks);
+    // Used when bytes is null; such a format cannot go to standard output.
+    void (*writeFile)(const Document& blocks, const std::u16string& path);
+};
+
+std::span<const ExportFormat> ExportFormats();
+
+// Null when no format has that name (exactly, lower case).
+const ExportFormat* FindExportFormatByName(std::u16string_view name);
+
+// By the path's extension in any letter case; null when none matches.
+const ExportFormat* FindExportFormatForPath(std::u16string_view path);
+
+}  // namespace wendle

@@ -1,0 +1,95 @@
+// wendle-export on Windows: arguments come as UTF-16 from the command line;
+// standard output takes raw bytes, a console gets messages as UTF-16.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "text/errors.h"
+#include "text/utf8.h"
+#include "tools/export/export_command.h"
+
+namespace {
+
+class WindowsConsole final : public wendle::ExportConsole {
+public:
+    std::string ReadStandardInput(std::size_t limit) override {
+        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        std::string bytes;
+        char buffer[65536];
+        while (bytes.size() <= limit) {
+            DWORD got = 0;
+            if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr)) {
+                // The writing end of a pipe closed: the end of the input.
+                if (GetLastError() == ERROR_BROKEN_PIPE) break;
+                wendle::ThrowLastSystemError("Unable to read the selected Markdown file.");
+            }
+            if (got == 0) break;
+            bytes.append(buffer, got);
+        }
+        return bytes;
+    }
+
+    void WriteStandardOutput(std::string_view bytes) override {
+        if (!WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes)) {
+            wendle::ThrowLastSystemError("Could not write the output");
+        }
+    }
+
+    void WriteStandardError(std::string_view utf8) override {
+        const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+        DWORD mode = 0;
+        if (GetConsoleMode(error, &mode)) {
+            // A console shows UTF-16 correctly whatever its code page.
+            try {
+                const std::u16string text = wendle::DecodeUtf8(utf8);
+                DWORD written = 0;
+                WriteConsoleW(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+                return;
+            } catch (const std::exception&) {
+            }
+        }
+        WriteAll(error, utf8);
+    }
+
+private:
+    static bool WriteAll(HANDLE handle, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+            DWORD written = 0;
+            if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return false;
+            if (written == 0) {
+                SetLastError(ERROR_WRITE_FAULT);
+                return false;
+            }
+            bytes.remove_prefix(written);
+        }
+        return true;
+    }
+};
+
+struct LocalMemory {
+    explicit LocalMemory(void* memory) noexcept : memory_(memory) {}
+    ~LocalMemory() { LocalFree(memory_); }
+    LocalMemory(const LocalMemory&) = delete;
+    LocalMemory& operator=(const LocalMemory&) = delete;
+    void* memory_;
+};
+
+}  // namespace
+
+int main() {
+    WindowsConsole console;
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (argv == nullptr) {
+        console.WriteStandardError("wendle-export: could not read the command line\n");
+        return wendle::ExitBadUsage;
+    }
+    const LocalMemory owner(argv);
+    std::vector<std::u16string> args;
+    for (int i = 1; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    return wendle::RunExportCommand(args, console);
+}
