@@ -238,7 +238,7 @@ std::vector<Probe> ChromeProbes(int width, int height, std::uint32_t dpi) {
         {"Open button's rounded corner", open.left, open.top, Band},
         {"Export button fill", exportButton.left + s(4), exportButton.top + exportButton.height() / 2, White},
         {"Export button border", exportButton.left, exportButton.top + exportButton.height() / 2, Separator},
-        {"Reading view margin", s(4), layout.views.top + s(10), ClientBackground},
+        {"Reading view's right margin", width - s(40), layout.views.top + s(10), ClientBackground},
     };
 }
 
