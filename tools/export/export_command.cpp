@@ -35,7 +35,12 @@ ExportCommandLine BadUsage(std::string problem) {
     return line;
 }
 
-std::string Quoted(std::u16string_view text) { return "'" + EncodeUtf8(text) + "'"; }
+std::string Quoted(std::u16string_view text) {
+    std::string quoted(1, '\'');
+    quoted += EncodeUtf8(text);
+    quoted += '\'';
+    return quoted;
+}
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;

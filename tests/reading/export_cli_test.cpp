@@ -1,0 +1,243 @@
+// wendle-export run as a process, as a user or a script runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "markdown/markdown_parser.h"
+#include "reading/reading_rtf.h"
+#include "tests/reading/run_process.h"
+#include "text/document_text.h"
+
+namespace wendle {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+fs::path FromUtf8(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RtfOf(std::string_view markdown) {
+    return BuildReadingRtf(ParseMarkdown(DecodeDocumentBytes(markdown).text));
+}
+
+const std::string Sample =
+    "# Notes \xE2\x80\x94 caf\xC3\xA9\r\n\r\n"
+    "Some *text* with `code` and a [link](https://example.com).\r\n\r\n"
+    "- [x] done\r\n  1. nested\r\n\r\n> quoted\r\n\r\n| a | b |\r\n|---|:-:|\r\n| 1 | 2 |\r\n";
+
+class ExportCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        folder_ = fs::temp_directory_path() /
+                  ("wendle-export-test-" + std::to_string(counter++) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "streams");
+        // build/<preset>/tests/reading/this -> build/<preset>/tools/wendle-export
+        const fs::path self = testing::CurrentExecutable();
+        exporter_ = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+        exporter_.replace_extension(self.extension());
+        ASSERT_TRUE(fs::exists(exporter_)) << Utf8(exporter_);
+        input_ = folder_ / "in.md";
+        WriteFile(input_, Sample);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    testing::ProcessResult Run(const std::vector<std::string>& args, const fs::path& stdinFile = {}) {
+        return testing::RunProcess(exporter_, args, stdinFile, folder_ / "streams");
+    }
+
+    // Every file in the folder but the captured streams.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path().filename() != "streams") names.push_back(Utf8(entry.path().filename()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder_;
+    fs::path exporter_;
+    fs::path input_;
+};
+
+TEST_F(ExportCli, WritesTheReadingViewRtfQuietly) {
+    const fs::path output = folder_ / "out.rtf";
+    const auto result = Run({Utf8(input_), Utf8(output)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(output), RtfOf(Sample));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"in.md", "out.rtf"}));
+}
+
+TEST_F(ExportCli, FormatFromExtensionInAnyCaseOrFromTo) {
+    const std::string expected = RtfOf(Sample);
+    EXPECT_EQ(Run({Utf8(input_), Utf8(folder_ / "UPPER.RTF")}).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder_ / "UPPER.RTF"), expected);
+    EXPECT_EQ(Run({"--to", "rtf", Utf8(input_), Utf8(folder_ / "plain.txt")}).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder_ / "plain.txt"), expected);
+    EXPECT_EQ(Run({Utf8(input_), "--to=rtf", Utf8(folder_ / "after")}).exitCode, 0);
+    EXPECT_EQ(ReadFile(folder_ / "after"), expected);
+}
+
+TEST_F(ExportCli, ReplacesAnExistingOutputAndTakesUnicodePaths) {
+    const fs::path input = folder_ / FromUtf8("r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.md");
+    const fs::path output = folder_ / FromUtf8("\xE6\x97\xA5\xE6\x9C\xAC out.rtf");
+    WriteFile(input, "Hi\n");
+    WriteFile(output, "old contents that are longer than the new ones will be............");
+    const auto result = Run({Utf8(input), Utf8(output)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(output), RtfOf("Hi\n"));
+}
+
+TEST_F(ExportCli, DashReadsStandardInputAndWritesStandardOutput) {
+    const auto toStdout = Run({Utf8(input_), "-"});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, RtfOf(Sample));  // byte for byte: no line-break translation
+
+    const auto fromStdin = Run({"-", Utf8(folder_ / "from-stdin.rtf")}, input_);
+    EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.err;
+    EXPECT_EQ(ReadFile(folder_ / "from-stdin.rtf"), RtfOf(Sample));
+
+    const auto both = Run({"--to", "rtf", "-", "-"}, input_);
+    EXPECT_EQ(both.out, RtfOf(Sample));
+}
+
+TEST_F(ExportCli, HelpAndVersionGoToStandardOutput) {
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: wendle-export [--to FORMAT] INPUT OUTPUT\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("  rtf "), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const auto version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("wendle-export (Wendlesmarch Markdown) ", 0), 0u) << version.out;
+}
+
+TEST_F(ExportCli, BadUsageExitsWithTwoAndWritesNothing) {
+    const std::string in = Utf8(input_);
+    const std::string out = Utf8(folder_ / "out.rtf");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "missing INPUT and OUTPUT"},
+        {{in}, "missing OUTPUT"},
+        {{in, out, "third"}, "too many arguments, starting at 'third'"},
+        {{in, out, "--to"}, "--to needs a format (rtf"},
+        {{"--to", "odt", in, out}, "unknown format 'odt' (formats: rtf"},
+        {{"--bogus", in, out}, "unknown option '--bogus'"},
+        {{in, Utf8(folder_ / "out.txt")}, "cannot tell the format of '"},
+        {{in, Utf8(folder_ / "no-extension")}, "cannot tell the format of '"},
+    };
+    for (const auto& c : cases) {
+        const auto result = Run(c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_EQ(result.err.rfind("wendle-export: " + c.message, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("Try 'wendle-export --help'"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(Files(), std::vector<std::string>{"in.md"});
+}
+
+TEST_F(ExportCli, DoubleDashEndsOptions) {
+    WriteFile(folder_ / "-odd.md", "odd\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    const auto result = Run({"--", "-odd.md", "-odd.rtf"});
+    fs::current_path(previous);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(folder_ / "-odd.rtf"), RtfOf("odd\n"));
+}
+
+TEST_F(ExportCli, FailedConversionExitsWithOneAndLeavesTheOutputAlone) {
+    const fs::path output = folder_ / "out.rtf";
+    const std::string keep = "previous export";
+    WriteFile(output, keep);
+    WriteFile(folder_ / "bad.md", "ok \xC3\x28 broken\n");
+    WriteFile(folder_ / "odd.md", std::string("\xFF\xFE\x41", 3));
+    const fs::path missingFolder = folder_ / "no-such-folder" / "out.rtf";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{Utf8(folder_ / "missing.md"), Utf8(output)},
+         "wendle-export: " + Utf8(folder_ / "missing.md") + ": Unable to open the selected Markdown file.\n"},
+        {{Utf8(folder_ / "bad.md"), Utf8(output)},
+         "wendle-export: " + Utf8(folder_ / "bad.md") +
+             ": This file has invalid UTF-8. Save a copy as UTF-8 or UTF-16 and reopen it.\n"},
+        {{Utf8(folder_ / "odd.md"), Utf8(output)},
+         "wendle-export: " + Utf8(folder_ / "odd.md") + ": This UTF-16 file ends with an incomplete character.\n"},
+        {{Utf8(input_), Utf8(missingFolder)},
+         "wendle-export: " + Utf8(missingFolder) + ": Could not create a file in this folder: "},
+    };
+    for (const auto& c : cases) {
+        const auto result = Run(c.args);
+        EXPECT_EQ(result.exitCode, 1) << c.message;
+        EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(ReadFile(output), keep);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"bad.md", "in.md", "odd.md", "out.rtf"}));
+}
+
+TEST_F(ExportCli, RefusesInputOverSixteenMebibytesAlsoOnStandardInput) {
+    const fs::path big = folder_ / "big.md";
+    WriteFile(big, std::string(MaxDocumentBytes + 1, 'a'));
+    const std::string message = "Wendlesmarch Markdown opens files up to 16 MiB.\n";
+    const auto fromFile = Run({Utf8(big), Utf8(folder_ / "out.rtf")});
+    EXPECT_EQ(fromFile.exitCode, 1);
+    EXPECT_EQ(fromFile.err, "wendle-export: " + Utf8(big) + ": " + message);
+    const auto fromStdin = Run({"-", Utf8(folder_ / "out.rtf")}, big);
+    EXPECT_EQ(fromStdin.exitCode, 1);
+    EXPECT_EQ(fromStdin.err, "wendle-export: standard input: " + message);
+    EXPECT_FALSE(fs::exists(folder_ / "out.rtf"));
+}
+
+// ./wendle test mounts a tiny file system that stands for a full disk.
+TEST_F(ExportCli, FullDiskLeavesNoFileBehind) {
+    const char* full = std::getenv("WENDLE_FULL_DISK_DIR");
+    if (full == nullptr) GTEST_SKIP() << "WENDLE_FULL_DISK_DIR is not set";
+    std::string markdown;
+    while (markdown.size() < 400 * 1024) markdown += "A paragraph of text that fills the disk.\n\n";
+    WriteFile(input_, markdown);
+    const fs::path output = FromUtf8(full) / "wendle-export-full.rtf";
+    const auto result = Run({Utf8(input_), Utf8(output)});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("wendle-export: " + Utf8(output) + ": Could not save the output file: ", 0), 0u)
+        << result.err;
+    EXPECT_FALSE(fs::exists(output));
+    for (const auto& entry : fs::directory_iterator(FromUtf8(full))) {
+        EXPECT_NE(Utf8(entry.path().filename()).rfind(".wendle-", 0), 0u) << "temporary file left";
+    }
+}
+
+}  // namespace
+}  // namespace wendle

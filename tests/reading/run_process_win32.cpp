@@ -1,0 +1,111 @@
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "tests/reading/run_process.h"
+#include "text/utf8.h"
+
+namespace wendle::testing {
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
+    ~Handle() {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const noexcept { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+Handle Inheritable(const std::filesystem::path& path, bool write) {
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
+    HANDLE handle = CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
+                                write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("could not open " + path.string());
+    return Handle(handle);
+}
+
+// Quoting that CommandLineToArgvW undoes: backslashes double only before a
+// quote.
+std::wstring QuoteArgument(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t ch : arg) {
+        if (ch == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(ch == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += ch;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& stdinFile, const std::filesystem::path& scratch) {
+    const std::filesystem::path outPath = scratch / "stdout.bin";
+    const std::filesystem::path errPath = scratch / "stderr.bin";
+    const std::filesystem::path emptyPath = scratch / "stdin.bin";
+    if (stdinFile.empty()) std::ofstream(emptyPath, std::ios::binary).flush();
+    ProcessResult result;
+    {
+        const Handle in = Inheritable(stdinFile.empty() ? emptyPath : stdinFile, false);
+        const Handle out = Inheritable(outPath, true);
+        const Handle err = Inheritable(errPath, true);
+
+        std::wstring commandLine = QuoteArgument(program.wstring());
+        for (const std::string& arg : args) {
+            const std::u16string wide = DecodeUtf8(arg);
+            commandLine += L' ';
+            commandLine += QuoteArgument(std::wstring(wide.begin(), wide.end()));
+        }
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.get();
+        startup.hStdOutput = out.get();
+        startup.hStdError = err.get();
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            nullptr, &startup, &process)) {
+            throw std::runtime_error("could not start " + program.string());
+        }
+        const Handle processHandle(process.hProcess);
+        const Handle threadHandle(process.hThread);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        result.exitCode = static_cast<int>(code);
+    }
+    result.out = ReadWhole(outPath);
+    result.err = ReadWhole(errPath);
+    return result;
+}
+
+std::filesystem::path CurrentExecutable() {
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    return path;
+}
+
+}  // namespace wendle::testing
