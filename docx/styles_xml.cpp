@@ -48,8 +48,12 @@ std::string BuildNumberingXml(const std::map<int, int>& listStarts) {
         for (int k = 0; k < ListLevelCount; ++k) {
             const std::string pos = std::to_string(360 + 340 * k);
             // Each numbered level shows only its own counter: "1.", not "1.1.".
-            const std::string levelText =
-                bullets ? BulletLevelText(k) : "%" + std::to_string(k + 1) + ".";
+            std::string levelText = BulletLevelText(k);
+            if (!bullets) {
+                levelText = std::to_string(k + 1);
+                levelText.insert(levelText.begin(), '%');
+                levelText += '.';
+            }
             out += "<w:lvl w:ilvl=\"" + std::to_string(k) +
                    "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
                    (bullets ? "bullet" : "decimal") + "\"/><w:lvlText w:val=\"" + levelText +

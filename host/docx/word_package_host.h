@@ -1,0 +1,22 @@
+// The steps of the Word export on the host's package writer, with the same
+// messages as on Windows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/docx/opc_package.h"
+
+namespace wendle {
+
+void AddWordPart(OpcPackage& package, std::u16string_view name, std::u16string_view contentType,
+                 std::string bytes);
+
+// sourcePart empty: a relationship of the package itself.
+void AddWordRelationship(OpcPackage& package, std::u16string_view sourcePart,
+                         std::u16string_view id, std::u16string_view typeWord,
+                         std::u16string_view target, bool external);
+
+void SerializeWordPackage(const OpcPackage& package, const std::u16string& path);
+
+}  // namespace wendle
