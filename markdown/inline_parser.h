@@ -1,0 +1,22 @@
+// ParseInlines: the text of one paragraph, heading, list item or table cell
+// to inline runs (emphasis, code spans, links, autolinks, escapes, character
+// references). Never fails: whatever matches no rule is literal text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "markdown/document_model.h"
+#include "markdown/link_references.h"
+
+namespace wendle {
+
+// Emphasis and links nested deeper than this are appended as plain text with
+// the style and link reached; it bounds the recursion and the rescans.
+constexpr int kMaxInlineDepth = 16;
+
+// Appends the runs of text to runs with the given style and link on top.
+void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
+                  std::uint32_t style = 0, std::u16string_view link = {}, int depth = 0);
+
+}  // namespace wendle

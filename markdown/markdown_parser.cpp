@@ -1,0 +1,368 @@
+#include "markdown/markdown_parser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "markdown/block_rules.h"
+#include "markdown/char_classes.h"
+#include "markdown/inline_parser.h"
+#include "markdown/link_references.h"
+#include "markdown/link_targets.h"
+#include "markdown/markdown_text.h"
+
+namespace wendle {
+namespace {
+
+// One line of the normalised input with its block-quote markers removed.
+struct SourceLine {
+    std::u16string_view text;
+    std::int32_t quoteDepth = 0;
+};
+
+struct ListLevel {
+    std::size_t indent;
+    char16_t marker;
+    std::int32_t nextNumber;
+};
+
+// Removes the leading '>' markers of a line, each with up to 3 columns of
+// indentation before it and one space or tab after it.
+SourceLine StripQuoteMarkers(std::u16string_view line) {
+    SourceLine result{line, 0};
+    while (true) {
+        std::size_t columns = 0;
+        std::size_t i = 0;
+        while (i < result.text.size() && IsSpaceOrTab(result.text[i]) && columns <= 3) {
+            columns += result.text[i] == u' ' ? 1 : 4 - columns % 4;
+            ++i;
+        }
+        if (columns > 3 || i == result.text.size() || result.text[i] != u'>') break;
+        ++i;
+        if (i < result.text.size() && IsSpaceOrTab(result.text[i])) ++i;
+        result.text.remove_prefix(i);
+        ++result.quoteDepth;
+    }
+    return result;
+}
+
+bool ParseTitle(std::u16string_view title) {
+    if (title.empty()) return true;
+    if (title.size() < 2) return false;
+    const char16_t open = title.front();
+    const char16_t close = open == u'(' ? u')' : open;
+    if (open != u'"' && open != u'\'' && open != u'(') return false;
+    if (title.back() != close) return false;
+    return CountBackslashesBefore(title, title.size() - 1, 0) % 2 == 0;
+}
+
+bool ParseReferenceDefinition(std::u16string_view trimmed, LinkReferences& references) {
+    if (trimmed.empty() || trimmed[0] != u'[') return false;
+    const std::optional<std::size_t> close = FindClosingBracket(trimmed, 1);
+    if (!close || *close + 1 >= trimmed.size() || trimmed[*close + 1] != u':') return false;
+    std::u16string label = NormalizeLabel(trimmed.substr(1, *close - 1));
+    const std::u16string_view rest = TrimSpacesAndTabs(trimmed.substr(*close + 2));
+    if (rest.empty() || label.empty()) return false;
+    const std::optional<std::size_t> length = ScanDestination(rest);
+    if (!length || *length == 0) return false;
+    if (!ParseTitle(TrimSpacesAndTabs(rest.substr(*length)))) return false;
+    std::u16string_view destination = rest.substr(0, *length);
+    if (destination.size() > 1 && destination.front() == u'<' && destination.back() == u'>') {
+        destination = destination.substr(1, destination.size() - 2);
+    }
+    references.Add(std::move(label), UnescapeDestination(destination));
+    return true;
+}
+
+class BlockParser {
+public:
+    explicit BlockParser(std::u16string_view text);
+    Document Run();
+
+private:
+    void FindDefinitionsAndFences();
+    void FencedCode(Block& block, std::size_t runLength, std::size_t leading);
+    void AtxHeading(Block& block, std::u16string_view trimmed, std::size_t level);
+    void ListItem(Block& block, const ListMarker& marker, std::u16string_view trimmed,
+                  std::size_t indent);
+    void IndentedCode(Block& block);
+    bool TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns) const;
+    void Table(Block& block, std::vector<ColumnAlign> aligns);
+    void AddTableRow(Block& block, std::u16string_view line);
+    void Paragraph(Block& block);
+    // Lines that interrupt a paragraph or list item.
+    static bool Interrupts(std::u16string_view trimmed);
+    InlineRuns Inlines(std::u16string_view text) const;
+
+    std::u16string text_;
+    std::vector<SourceLine> lines_;
+    std::vector<bool> definition_;
+    LinkReferences references_;
+    std::vector<ListLevel> lists_;
+    std::int32_t lastListQuoteDepth_ = 0;
+    std::size_t next_ = 0;  // first line not yet consumed
+};
+
+BlockParser::BlockParser(std::u16string_view text) : text_(NormalizeLineEndings(text)) {
+    const std::u16string_view all = text_;
+    std::size_t count = 0;
+    for (const char16_t ch : all) count += ch == u'\n' ? 1 : 0;
+    lines_.reserve(count + 1);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find(u'\n', start);
+        if (end == std::u16string_view::npos) end = all.size();
+        lines_.push_back(StripQuoteMarkers(all.substr(start, end - start)));
+        start = end + 1;
+    }
+    definition_.assign(lines_.size(), false);
+}
+
+InlineRuns BlockParser::Inlines(std::u16string_view text) const {
+    InlineRuns runs;
+    ParseInlines(runs, text, references_);
+    return runs;
+}
+
+void BlockParser::FindDefinitionsAndFences() {
+    std::size_t fenceLength = 0;
+    char16_t fenceChar = 0;
+    std::int32_t fenceQuoteDepth = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const SourceLine& line = lines_[i];
+        if (fenceLength > 0) {
+            if (line.quoteDepth == fenceQuoteDepth) {
+                if (IsClosingFence(line.text, fenceChar, fenceLength)) fenceLength = 0;
+                continue;
+            }
+            fenceLength = 0;
+        }
+        if (Indentation(line.text).columns >= 4) continue;
+        const std::u16string_view trimmed = TrimSpacesAndTabs(line.text);
+        const std::size_t run = FenceRunLength(trimmed);
+        if (run > 0) {
+            fenceLength = run;
+            fenceChar = trimmed[0];
+            fenceQuoteDepth = line.quoteDepth;
+            continue;
+        }
+        definition_[i] = ParseReferenceDefinition(trimmed, references_);
+    }
+}
+
+void BlockParser::FencedCode(Block& block, std::size_t runLength, std::size_t leading) {
+    lists_.clear();
+    const char16_t fenceChar = TrimSpacesAndTabs(lines_[next_].text)[0];
+    ++next_;
+    std::u16string code;
+    bool first = true;
+    while (next_ < lines_.size()) {
+        const SourceLine& line = lines_[next_];
+        if (line.quoteDepth != block.quoteDepth) break;
+        if (IsClosingFence(line.text, fenceChar, runLength)) {
+            ++next_;
+            break;
+        }
+        if (!first) code.push_back(u'\n');
+        first = false;
+        std::size_t strip = Indentation(line.text).characters;
+        if (leading < strip) strip = leading;
+        code.append(line.text.substr(strip));
+        ++next_;
+    }
+    block.kind = BlockKind::CodeBlock;
+    block.inlines.push_back(InlineRun{std::move(code), Code, {}});
+}
+
+void BlockParser::AtxHeading(Block& block, std::u16string_view trimmed, std::size_t level) {
+    lists_.clear();
+    block.kind = BlockKind::Heading;
+    block.level = static_cast<std::int32_t>(level);
+    std::u16string_view text = TrimSpacesAndTabs(trimmed.substr(level));
+    if (!text.empty()) {
+        const std::size_t last = text.find_last_not_of(u'#');
+        if (last == std::u16string_view::npos) {
+            text = {};
+        } else if (last != text.size() - 1 && IsWhitespace(text[last])) {
+            text = TrimSpacesAndTabs(text.substr(0, last + 1));
+        }
+    }
+    block.inlines = Inlines(text);
+    ++next_;
+}
+
+bool BlockParser::Interrupts(std::u16string_view trimmed) {
+    return ParseListMarker(trimmed).length > 0 || FenceRunLength(trimmed) > 0 ||
+           AtxHeadingLevel(trimmed) > 0 || IsThematicBreak(trimmed);
+}
+
+void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16string_view trimmed,
+                           std::size_t indent) {
+    while (!lists_.empty() && lists_.back().indent > indent) lists_.pop_back();
+    const ListLevel level{indent, marker.character, marker.number};
+    if (lists_.empty() || lists_.back().indent < indent) {
+        lists_.push_back(level);
+    } else if (lists_.back().marker != marker.character) {
+        lists_.back() = level;
+    }
+    block.kind = BlockKind::ListItem;
+    block.listDepth = static_cast<std::int32_t>(lists_.size() - 1);
+    if (marker.number >= 0) block.ordinal = lists_.back().nextNumber++;
+
+    std::u16string_view text = TrimSpacesAndTabs(trimmed.substr(marker.length));
+    if (text.size() >= 3 && text[0] == u'[' && text[2] == u']' &&
+        (text[1] == u' ' || text[1] == u'x' || text[1] == u'X') &&
+        (text.size() == 3 || IsWhitespace(text[3]))) {
+        block.task = text[1] == u' ' ? 0 : 1;
+        text = TrimSpacesAndTabs(text.substr(3));
+    }
+    std::u16string joined(text);
+    ++next_;
+    while (next_ < lines_.size()) {
+        const SourceLine& line = lines_[next_];
+        if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(line.text) ||
+            Indentation(line.text).columns <= indent ||
+            Interrupts(TrimSpacesAndTabs(line.text))) {
+            break;
+        }
+        AppendParagraphLine(joined, line.text, false);
+        ++next_;
+    }
+    lastListQuoteDepth_ = block.quoteDepth;
+    block.inlines = Inlines(TrimSpacesAndTabs(joined));
+}
+
+void BlockParser::IndentedCode(Block& block) {
+    std::u16string code;
+    while (true) {
+        const std::u16string_view line = lines_[next_].text;
+        std::size_t columns = 0;
+        std::size_t i = 0;
+        while (i < line.size() && columns < 4 && IsSpaceOrTab(line[i])) {
+            columns += line[i] == u' ' ? 1 : 4 - columns % 4;
+            ++i;
+        }
+        code.append(line.substr(i));
+        ++next_;
+        if (next_ >= lines_.size()) break;
+        const SourceLine& following = lines_[next_];
+        if (following.quoteDepth != block.quoteDepth || IsBlank(following.text) ||
+            Indentation(following.text).columns < 4) {
+            break;
+        }
+        code.push_back(u'\n');
+    }
+    block.kind = BlockKind::CodeBlock;
+    block.inlines.push_back(InlineRun{std::move(code), Code, {}});
+}
+
+bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns) const {
+    if (next_ + 1 >= lines_.size()) return false;
+    const SourceLine& delimiter = lines_[next_ + 1];
+    if (delimiter.quoteDepth != lines_[next_].quoteDepth) return false;
+    if (trimmed.find(u'|') == std::u16string_view::npos) return false;
+    aligns = ParseDelimiterRow(delimiter.text);
+    return !aligns.empty() && SplitTableRow(trimmed).size() == aligns.size();
+}
+
+void BlockParser::AddTableRow(Block& block, std::u16string_view line) {
+    const std::vector<std::u16string_view> cells = SplitTableRow(line);
+    TableRow row(block.columnAligns.size());
+    for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i) row[i] = Inlines(cells[i]);
+    block.rows.push_back(std::move(row));
+}
+
+void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
+    block.kind = BlockKind::Table;
+    block.columnAligns = std::move(aligns);
+    AddTableRow(block, lines_[next_].text);
+    next_ += 2;
+    while (next_ < lines_.size()) {
+        const SourceLine& line = lines_[next_];
+        if (line.quoteDepth != block.quoteDepth || definition_[next_] || line.text.empty() ||
+            line.text.find(u'|') == std::u16string_view::npos || IsBlank(line.text)) {
+            break;
+        }
+        AddTableRow(block, line.text);
+        ++next_;
+    }
+}
+
+void BlockParser::Paragraph(Block& block) {
+    std::u16string joined;
+    AppendParagraphLine(joined, lines_[next_].text, true);
+    ++next_;
+    while (next_ < lines_.size()) {
+        const SourceLine& line = lines_[next_];
+        if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(line.text)) break;
+        const std::u16string_view trimmed = TrimSpacesAndTabs(line.text);
+        const int setext = SetextLevel(trimmed);
+        if (setext > 0) {
+            block.kind = BlockKind::Heading;
+            block.level = setext;
+            ++next_;
+            break;
+        }
+        if (Interrupts(trimmed)) break;
+        AppendParagraphLine(joined, line.text, false);
+        ++next_;
+    }
+    block.inlines = Inlines(TrimSpacesAndTabs(joined));
+}
+
+Document BlockParser::Run() {
+    FindDefinitionsAndFences();
+    Document document;
+    while (next_ < lines_.size()) {
+        const SourceLine& line = lines_[next_];
+        if (definition_[next_] || IsBlank(line.text)) {
+            ++next_;
+            continue;
+        }
+        if (line.quoteDepth != lastListQuoteDepth_) lists_.clear();
+        Block block;
+        block.quoteDepth = line.quoteDepth;
+        const LineIndentation indentation = Indentation(line.text);
+        const std::u16string_view trimmed = TrimSpacesAndTabs(line.text);
+        const ListMarker marker = ParseListMarker(trimmed);
+        bool done = false;
+        if (indentation.columns < 4) {
+            if (const std::size_t run = FenceRunLength(trimmed); run > 0) {
+                FencedCode(block, run, indentation.characters);
+                done = true;
+            } else if (const std::size_t level = AtxHeadingLevel(trimmed); level > 0) {
+                AtxHeading(block, trimmed, level);
+                done = true;
+            } else if (IsThematicBreak(trimmed)) {
+                lists_.clear();
+                block.kind = BlockKind::ThematicBreak;
+                ++next_;
+                done = true;
+            }
+        }
+        if (!done) {
+            std::vector<ColumnAlign> aligns;
+            if (marker.length > 0 && (indentation.columns < 4 || !lists_.empty())) {
+                ListItem(block, marker, trimmed, indentation.columns);
+            } else {
+                lists_.clear();
+                if (indentation.columns >= 4) {
+                    IndentedCode(block);
+                } else if (TableStarts(trimmed, aligns)) {
+                    Table(block, std::move(aligns));
+                } else {
+                    Paragraph(block);
+                }
+            }
+        }
+        document.push_back(std::move(block));
+    }
+    return document;
+}
+
+}  // namespace
+
+Document ParseMarkdown(std::u16string_view text) { return BlockParser(text).Run(); }
+
+}  // namespace wendle
