@@ -2,15 +2,21 @@
 
 #include <array>
 
+#include "docx/word_export.h"
 #include "reading/reading_rtf.h"
 
 namespace wendle {
 namespace {
 
+void WriteWordFile(const Document& blocks, const std::u16string& path) {
+    ExportWordDocument(path, blocks);
+}
+
 // One row per format. A new format adds its row here and its library to
 // tools/export/CMakeLists.txt.
 const std::array Formats{
     ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, nullptr},
+    ExportFormat{"docx", ".docx", "Word document", nullptr, &WriteWordFile},
 };
 
 char16_t LowerAscii(char16_t ch) {

@@ -1,6 +1,7 @@
 // wendle-export on Windows: arguments come as UTF-16 from the command line;
 // standard output takes raw bytes, a console gets messages as UTF-16.
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <exception>
@@ -78,9 +79,22 @@ struct LocalMemory {
     void* memory_;
 };
 
+// The Word export creates the system's packaging objects, which need COM on
+// this thread.
+struct ComApartment {
+    ComApartment() noexcept : initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (initialised) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    bool initialised;
+};
+
 }  // namespace
 
 int main() {
+    const ComApartment com;
     WindowsConsole console;
     int count = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
