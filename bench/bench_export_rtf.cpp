@@ -1,0 +1,183 @@
+// wendle-export from a 16 MiB Markdown file (the largest that loads) to RTF,
+// against cmark and md4c turning the same file into HTML, all measured as
+// processes in one run. md4c has no command-line program here, so this
+// executable runs it itself when started with --md4c FILE.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <md4c-html.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "markdown/markdown_parser.h"
+#include "reading/reading_rtf.h"
+#include "text/atomic_file.h"
+#include "text/document_text.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t InputBytes = 16u * 1024u * 1024u;
+constexpr int Runs = 5;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The corpus files one after the other, repeated up to the size and cut at
+// the last line break below it.
+std::string CorpusText(const fs::path& corpus, std::size_t size) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() == ".md" && entry.path().filename() != "README.md") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const fs::path& file : files) all += ReadFile(file) + "\n\n";
+    if (all.empty()) return all;
+    std::string text;
+    while (text.size() < size) text += all;
+    text.resize(size);
+    text.resize(text.rfind('\n') + 1);
+    return text;
+}
+
+// Runs the program to its end with standard output to /dev/null (or stdoutPath);
+// the wall-clock seconds, or -1 when it could not start or failed.
+double TimeProcess(const std::vector<std::string>& args, const char* stdoutPath = "/dev/null") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = Seconds(Clock::now() - start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+double BestOf(const std::vector<std::string>& args) {
+    double best = 1e30;
+    for (int i = 0; i < Runs; ++i) {
+        const double seconds = TimeProcess(args);
+        if (seconds < 0) return -1;
+        best = std::min(best, seconds);
+    }
+    return best;
+}
+
+using MdHtml = int (*)(const MD_CHAR*, MD_SIZE, void (*)(const MD_CHAR*, MD_SIZE, void*), void*,
+                       unsigned, unsigned);
+
+void AppendOutput(const MD_CHAR* text, MD_SIZE size, void* out) {
+    static_cast<std::string*>(out)->append(text, size);
+}
+
+// The md4c peer: the file to HTML on standard output, GitHub dialect (tables,
+// task lists, strikethrough), as our parser reads it.
+int RunMd4c(const char* path) {
+    void* library = dlopen("libmd4c-html.so.0", RTLD_NOW);
+    const auto mdHtml = library != nullptr ? reinterpret_cast<MdHtml>(dlsym(library, "md_html")) : nullptr;
+    if (mdHtml == nullptr) return 3;
+    const std::string source = ReadFile(path);
+    std::string html;
+    html.reserve(source.size() * 2);
+    if (mdHtml(source.data(), static_cast<MD_SIZE>(source.size()), AppendOutput, &html, MD_DIALECT_GITHUB, 0) != 0)
+        return 1;
+    return fwrite(html.data(), 1, html.size(), stdout) == html.size() ? 0 : 1;
+}
+
+// Where the time goes inside one export, in process.
+void PrintStages(const fs::path& input, const fs::path& output) {
+    const auto t0 = Clock::now();
+    const wendle::DocumentText text = wendle::LoadDocumentText(input.u16string());
+    const auto t1 = Clock::now();
+    const wendle::Document blocks = wendle::ParseMarkdown(text.text);
+    const auto t2 = Clock::now();
+    const std::string rtf = wendle::BuildReadingRtf(blocks);
+    const auto t3 = Clock::now();
+    wendle::WriteFileAtomically(output.u16string(), rtf);
+    const auto t4 = Clock::now();
+    std::printf("  stages: load %.3f s, parse %.3f s, RTF %.3f s, write %.3f s (%zu blocks, %.1f MiB RTF)\n",
+                Seconds(t1 - t0), Seconds(t2 - t1), Seconds(t3 - t2), Seconds(t4 - t3), blocks.size(),
+                static_cast<double>(rtf.size()) / (1024.0 * 1024.0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--md4c") == 0) return RunMd4c(argv[2]);
+
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path exporter = self.parent_path().parent_path() / "tools" / "wendle-export";
+    const char* source = std::getenv("WENDLE_SOURCE_DIR");
+    // ./wendle bench runs benchmarks from the repository root.
+    const fs::path root = source != nullptr ? fs::path(source) : fs::current_path();
+    const fs::path corpus = root / ".." / "shared" / "corpus";
+    const std::string text = CorpusText(corpus, InputBytes);
+    if (text.empty() || !fs::exists(exporter)) {
+        std::printf("needs the corpus at %s and %s\n", corpus.c_str(), exporter.c_str());
+        return 1;
+    }
+    const fs::path work = fs::temp_directory_path() / "wendle-bench-export-rtf";
+    fs::create_directories(work);
+    const fs::path input = work / "input.md";
+    const fs::path output = work / "output.rtf";
+    std::ofstream(input, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::printf("input: %.2f MiB of the shared corpus, repeated; best of %d runs each\n",
+                static_cast<double>(text.size()) / (1024.0 * 1024.0), Runs);
+
+    const double ours = BestOf({exporter.string(), input.string(), output.string()});
+    const double oursStdout = BestOf({exporter.string(), input.string(), "-"});
+    const double cmark = BestOf({"cmark", input.string()});
+    const double md4c = BestOf({self.string(), "--md4c", input.string()});
+    if (ours < 0) {
+        std::printf("wendle-export failed\n");
+        return 1;
+    }
+    std::printf("wendle-export to a file (atomic, flushed): %.3f s, %.0f MiB/s\n", ours,
+                static_cast<double>(text.size()) / (1024.0 * 1024.0) / ours);
+    std::printf("wendle-export to standard output:         %.3f s\n", oursStdout);
+    PrintStages(input, output);
+    if (cmark > 0) {
+        std::printf("cmark to HTML:                            %.3f s; wendle-export is %.2f times as fast (%.2f to stdout)\n",
+                    cmark, cmark / ours, cmark / oursStdout);
+    } else {
+        std::printf("cmark: not available\n");
+    }
+    if (md4c > 0) {
+        std::printf("md4c to HTML:                             %.3f s; wendle-export is %.2f times as fast (%.2f to stdout)\n",
+                    md4c, md4c / ours, md4c / oursStdout);
+    } else {
+        std::printf("md4c: not available\n");
+    }
+    fs::remove_all(work);
+    return 0;
+}
