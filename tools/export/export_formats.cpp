@@ -3,6 +3,7 @@
 #include <array>
 
 #include "docx/word_export.h"
+#include "pdf/pdf_export.h"
 #include "reading/reading_rtf.h"
 
 namespace wendle {
@@ -17,6 +18,7 @@ void WriteWordFile(const Document& blocks, const std::u16string& path) {
 const std::array Formats{
     ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, nullptr},
     ExportFormat{"docx", ".docx", "Word document", nullptr, &WriteWordFile},
+    ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr},
 };
 
 char16_t LowerAscii(char16_t ch) {
