@@ -56,6 +56,9 @@ TEST(InlineParser, Emphasis) {
         {u"**a *b* c**", R"~("a ":B "b":BI " c":B)~"},
         {u"*a **b** c*", R"~("a ":I "b":BI " c":I)~"},
         {u"*[x*](u)", R"~("[x":I "](u)")~"},        // closers inside brackets count
+        // A search that failed in the whole text says nothing about the link
+        // text, where the code span no longer closes and "r*" does.
+        {u"*a [ *p *q `r*](u) s` *", R"~("*a " " "@u "p *q `r":I@u " s` *")~"},
     };
     ExpectAll(cases);
 }

@@ -1,0 +1,91 @@
+// The parser against the slow, direct transcription of its rules, on
+// generated inputs dense in syntax and on the real-world corpus.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "markdown/document_invariants.h"
+#include "markdown/markdown_parser.h"
+#include "tests/fuzz/support/reference_markdown.h"
+#include "tests/markdown/model_text.h"
+#include "text/utf8.h"
+
+namespace wendle {
+namespace {
+
+// Pieces of Markdown syntax, so that random sequences hit the rules' corners
+// (unclosed and nested openers, escapes next to delimiters, runs of every
+// length, definitions used before and after, quotes and lists mixed).
+constexpr std::array<std::u16string_view, 74> kPieces{
+    u"*", u"**", u"***", u"****", u"_", u"__", u"___", u"~", u"~~", u"~~~",
+    u"`", u"``", u"```", u"[", u"]", u"(", u")", u"![", u"<", u">",
+    u"&", u";", u"&amp;", u"&#x41;", u"&copy", u"\\", u"\\\\", u" ", u"  ", u"\t",
+    u"\n", u"\n\n", u"a", u"bc", u"x y", u"http://a.b", u"HTTPS://x", u"m@x.y", u"@", u".",
+    u":", u"\"", u"'", u"\"t\"", u"|", u"-", u"#", u"# ", u"## x #", u"> ",
+    u">> ", u"1. ", u"2) ", u"- ", u"+ ", u"* ", u"  - ", u"    ", u"[ ] ", u"[x] ",
+    u"===", u"---", u"\n[r]: /u \"t\"\n", u"\n[R  r]: <a b>\n", u"[r]", u"[r][]", u"][r]", u"](u)",
+    u"](<u>)", u"\u00E9", u"\u3000", u"\u00A0", u"|-|:-:|", u"\n```\n",
+};
+
+std::u16string Generate(std::mt19937& random, std::size_t pieces) {
+    std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+    std::u16string text;
+    for (std::size_t i = 0; i < pieces; ++i) text += kPieces[pick(random)];
+    return text;
+}
+
+void ExpectSameAsReference(std::u16string_view text) {
+    const Document fast = ParseMarkdown(text);
+    const Document slow = reference::ParseMarkdown(text);
+    ASSERT_EQ(test::Describe(fast), test::Describe(slow)) << "input: " << test::Utf8(text);
+    ASSERT_TRUE(fast == slow) << "input: " << test::Utf8(text);
+    ASSERT_EQ(CheckDocumentInvariants(fast), "") << "input: " << test::Utf8(text);
+}
+
+TEST(Differential, GeneratedInputs) {
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<std::size_t> length(1, 60);
+    for (int i = 0; i < 40000; ++i) {
+        ExpectSameAsReference(Generate(random, length(random)));
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(Differential, LongGeneratedParagraphs) {
+    // Long single blocks give the indexes many runs to share.
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        std::u16string text = Generate(random, 400);
+        std::erase(text, u'\n');
+        ExpectSameAsReference(text);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(Differential, Corpus) {
+    const char* source = std::getenv("WENDLE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path corpus = std::filesystem::path(source) / ".." / "shared" / "corpus";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".md") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::string utf8 = bytes.str();
+        if (utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
+        SCOPED_TRACE(entry.path().filename().string());
+        ExpectSameAsReference(DecodeUtf8(utf8));
+        ++files;
+    }
+    EXPECT_GT(files, 5);
+}
+
+}  // namespace
+}  // namespace wendle
