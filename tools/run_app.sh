@@ -23,17 +23,21 @@ exe=$build/windows/app/WendlesmarchMarkdown.exe
 
 export WENDLE_WINEPREFIX=${WENDLE_WINEPREFIX:-$build/wine-prefix}
 export WINEPREFIX=$WENDLE_WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
-# Make sure the prefix exists before asking Wine for path names.
-"$root"/tools/wine_exec cmd /c exit >/dev/null 2>&1 || true
 
+# Wine's path for FILE, and the title the window will have. Called once the
+# display is settled: the first Wine process binds the prefix's desktop to it.
 args=()
 title="Untitled — Wendlesmarch Markdown"
-if [ -n "$input" ]; then
-  args=("$(winepath -w "$(realpath "$input")")")
-  title="$(basename "$input") — Wendlesmarch Markdown"
-fi
+wine_arguments() {
+  "$root"/tools/wine_exec cmd /c exit >/dev/null 2>&1 || true
+  if [ -n "$input" ]; then
+    args=("$(winepath -w "$(realpath "$input")")")
+    title="$(basename "$input") — Wendlesmarch Markdown"
+  fi
+}
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  wine_arguments
   say "Starting $exe${input:+ on $input}"
   exec "$root"/tools/wine_exec "$exe" "${args[@]}"
 fi
@@ -54,6 +58,7 @@ for n in $(seq 170 199); do
 done
 [ -n "$xvfb_pid" ] || die "no free X display for Xvfb"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wine_arguments
 
 "$root"/tools/wine_exec "$exe" "${args[@]}" >/dev/null 2>&1 &
 app_pid=$!
@@ -65,7 +70,7 @@ for _ in $(seq 300); do
   kill -0 "$app_pid" 2>/dev/null || die "the program ended before its window appeared"
   sleep 0.1
 done
-[ -n "$window" ] || die "no window titled \"$title\" appeared"
+[ -n "$window" ] || die "no window titled \"$title\" appeared (a Wine server started without a display may still be running: WINEPREFIX=$WINEPREFIX wineserver -k)"
 
 # The Reading view paints after the document loads: wait until two captures agree.
 mkdir -p "$build/run"
