@@ -108,6 +108,32 @@ TEST(BuildPdf, LinksBecomeUriActionsAndHeadingDestinations) {
         EXPECT_TRUE(annotation.starts_with("<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect ["));
 }
 
+// The annotations of recorded link rectangles, whatever engine recorded them.
+TEST(BuildPdf, AnnotationsForRecordedLinkRectangles) {
+    PdfBuilder builder;
+    builder.NewPage();
+    builder.anchors.emplace(u"intro", Anchor{1, 100.5f});
+    builder.pages[0].links = {LinkRect{60, 100, 40.25f, 14, u"http://a.example/é"},
+                              LinkRect{60, 114, 20, 14, u"#intro"},
+                              LinkRect{60, 128, 20, 14, u"#missing"},
+                              LinkRect{60, 142, 20, 14, u"notes.md"}};
+    builder.pages[1].links = {LinkRect{70, 60, 10, 10, u"MAILTO:b@example.com"}};
+    const PdfStructure pdf = ReadPdfStructure(BuildPdf(builder));
+    ASSERT_EQ(pdf.error, "");
+    ASSERT_EQ(pdf.pages.size(), 2u);
+    EXPECT_EQ(pdf.pages[0].annotations,
+              (std::vector<std::string>{
+                  "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [60 678 100.25 692] "
+                  "/A << /S /URI /URI (http://a.example/%C3%A9) >> >>",
+                  "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [60 664 80 678] "
+                  "/Dest [4 0 R /XYZ null 691.5 null] >>"}));
+    EXPECT_EQ(pdf.pages[1].annotations,
+              (std::vector<std::string>{"<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [70 722 80 732] "
+                                        "/A << /S /URI /URI (MAILTO:b@example.com) >> >>"}));
+    EXPECT_NE(pdf.pages[0].body.find("/Contents 7 0 R /Annots [5 0 R 6 0 R ] >>"), std::string::npos) << pdf.pages[0].body;
+    EXPECT_EQ(pdf.objects.at(2), "<< /Type /Pages /Kids [3 0 R 4 0 R ] /Count 2 >>");
+}
+
 TEST(LayoutBlock, LongParagraphContinuesOnTheNextPageWithinTheMargins) {
     std::u16string words;
     for (int i = 0; i < 1500; ++i) words += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
