@@ -131,11 +131,29 @@ void AppendTable(std::string& out, const Block& block, int q) {
     out += "\\pard\\plain\\fs8\\sa0\\par ";
 }
 
+// Enough for most documents in one allocation: the text plus the control
+// words of a typical block and run.
+std::size_t EstimatedSize(const Document& blocks) {
+    std::size_t size = RtfHeader.size() + 1;
+    const auto addRuns = [&size](const InlineRuns& runs) {
+        for (const InlineRun& run : runs) size += run.text.size() + 2 * run.link.size() + 48;
+    };
+    for (const Block& block : blocks) {
+        size += 96;
+        addRuns(block.inlines);
+        for (const TableRow& row : block.rows) {
+            size += 200 * row.size();
+            for (const TableCell& cell : row) addRuns(cell);
+        }
+    }
+    return size + size / 8;
+}
+
 }  // namespace
 
 std::string BuildReadingRtf(const Document& blocks) {
     std::string out;
-    out.reserve(RtfHeader.size() + 64 * blocks.size() + 1);
+    out.reserve(EstimatedSize(blocks));
     out += RtfHeader;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];

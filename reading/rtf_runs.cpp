@@ -9,41 +9,69 @@ namespace {
 // "\uN?" with N the code unit read as a signed 16-bit number; the "?" is the
 // one-character fallback that "\uc1" in the header tells readers to skip.
 void AppendUnicodeEscape(std::string& out, char16_t unit) {
-    char digits[8];
-    const auto value = static_cast<std::int16_t>(unit);
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out += "\\u";
-    out.append(digits, end);
-    out += '?';
+    char escape[10] = {'\\', 'u'};
+    char* end = std::to_chars(escape + 2, escape + sizeof escape - 1, static_cast<std::int16_t>(unit)).ptr;
+    *end++ = '?';
+    out.append(escape, end);
+}
+
+// Units written as themselves, by mode (text, field instruction): printable
+// ASCII but the three RTF specials and, inside a quoted target, the double
+// quote.
+struct PlainTable {
+    bool plain[2][128] = {};
+    constexpr PlainTable() {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int ch = 0x20; ch <= 0x7E; ++ch) {
+                plain[mode][ch] = ch != '\\' && ch != '{' && ch != '}' && !(mode == 1 && ch == '"');
+            }
+        }
+    }
+};
+constexpr PlainTable Plain;
+
+bool IsPlain(char16_t ch, bool fieldInstruction) {
+    return ch < 128 && Plain.plain[fieldInstruction ? 1 : 0][ch];
 }
 
 }  // namespace
 
 void AppendEscapedRtfText(std::string& out, std::u16string_view text, bool fieldInstruction) {
-    out.reserve(out.size() + text.size());
-    for (const char16_t ch : text) {
-        if (ch >= 0x20 && ch <= 0x7E) {
-            if (ch == u'\\' || ch == u'{' || ch == u'}') {
-                out += '\\';
-                out += static_cast<char>(ch);
-            } else if (ch == u'"' && fieldInstruction) {
-                out += "%22";
-            } else {
-                out += static_cast<char>(ch);
-            }
-            continue;
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // Copy the stretch of plain units in one go: most text is just that.
+        std::size_t end = i;
+        while (end < size && IsPlain(text[end], fieldInstruction)) ++end;
+        if (end > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            char* target = out.data() + at;
+            for (std::size_t k = i; k < end; ++k) *target++ = static_cast<char>(text[k]);
+            i = end;
+            if (i == size) break;
         }
-        if (fieldInstruction) {
+        const char16_t ch = text[i++];
+        if (ch == u'\\' || ch == u'{' || ch == u'}') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (fieldInstruction) {
             // The target sits inside a quoted instruction, where these would
             // end the quote or the line.
-            if (ch == u'\n') { out += "%0A"; continue; }
-            if (ch == u'\r') { out += "%0D"; continue; }
-            if (ch == u'\t') { out += "%09"; continue; }
+            switch (ch) {
+            case u'"': out += "%22"; break;
+            case u'\n': out += "%0A"; break;
+            case u'\r': out += "%0D"; break;
+            case u'\t': out += "%09"; break;
+            default: AppendUnicodeEscape(out, ch); break;
+            }
+        } else if (ch == u'\n') {
+            out += "\\line ";
+        } else if (ch == u'\t') {
+            out += "\\tab ";
         } else {
-            if (ch == u'\n') { out += "\\line "; continue; }
-            if (ch == u'\t') { out += "\\tab "; continue; }
+            AppendUnicodeEscape(out, ch);
         }
-        AppendUnicodeEscape(out, ch);
     }
 }
 
