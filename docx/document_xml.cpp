@@ -87,9 +87,9 @@ void WriteTable(BodyWriter& writer, const Block& table) {
             if (header) {
                 InlineRuns bold = cell;
                 for (InlineRun& run : bold) run.style |= Bold;
-                out += WriteWordRuns(writer.state, bold);
+                AppendWordRuns(out, writer.state, bold);
             } else {
-                out += WriteWordRuns(writer.state, cell);
+                AppendWordRuns(out, writer.state, cell);
             }
             out += "</w:p></w:tc>";
         }
@@ -170,9 +170,9 @@ void WriteParagraph(BodyWriter& writer, const Block& block) {
     if (listItem && block.task >= 0) {
         // The box stands where a bullet would, followed by a tab like a number.
         const InlineRuns box{InlineRun{ListMarkerText(block) + u"\t", 0, {}}};
-        out += WriteWordRuns(writer.state, box);
+        AppendWordRuns(out, writer.state, box);
     }
-    out += WriteWordRuns(writer.state, block.inlines);
+    AppendWordRuns(out, writer.state, block.inlines);
     if (bookmarkId != 0) out += "<w:bookmarkEnd w:id=\"" + std::to_string(bookmarkId) + "\"/>";
     out += "</w:p>";
 }

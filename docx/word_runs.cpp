@@ -46,8 +46,7 @@ void AppendRunText(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
-std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs) {
-    std::string out;
+void AppendWordRuns(std::string& out, WordExportState& state, const InlineRuns& runs) {
     for (const InlineRun& run : runs) {
         const std::string hyperlink = HyperlinkAttribute(state, run.link);
         if (!hyperlink.empty()) out += "<w:hyperlink " + hyperlink + ">";
@@ -65,26 +64,45 @@ std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs) {
         out += "</w:r>";
         if (!hyperlink.empty()) out += "</w:hyperlink>";
     }
+}
+
+std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs) {
+    std::string out;
+    AppendWordRuns(out, state, runs);
     return out;
 }
 
 void AppendEscapedXmlText(std::string& out, std::u16string_view text) {
-    std::u16string escaped;
-    escaped.reserve(text.size() + text.size() / 8);
-    for (const char16_t ch : text) {
+    // ASCII is its own UTF-8 and goes straight out; each stretch of other
+    // characters goes through the UTF-8 encoder in one call.
+    std::size_t wideStart = 0;
+    std::size_t wideLength = 0;
+    const auto flushWide = [&] {
+        if (wideLength == 0) return;
+        out += EncodeUtf8(text.substr(wideStart, wideLength));
+        wideLength = 0;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch >= 0x80 && ch <= 0xFFFD) {
+            if (wideLength == 0) wideStart = i;
+            ++wideLength;
+            continue;
+        }
+        flushWide();
         switch (ch) {
-        case u'"': escaped += u"&quot;"; break;
-        case u'&': escaped += u"&amp;"; break;
-        case u'\'': escaped += u"&apos;"; break;
-        case u'<': escaped += u"&lt;"; break;
-        case u'>': escaped += u"&gt;"; break;
+        case u'"': out += "&quot;"; break;
+        case u'&': out += "&amp;"; break;
+        case u'\'': out += "&apos;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
         default:
             // XML 1.0 cannot carry the other controls, U+FFFE or U+FFFF.
-            if (ch == u'\t' || ch == u'\n' || (ch >= 0x20 && ch <= 0xFFFD)) escaped += ch;
+            if (ch == u'\t' || ch == u'\n' || (ch >= 0x20 && ch < 0x80)) out += static_cast<char>(ch);
             break;
         }
     }
-    out += EncodeUtf8(escaped);
+    flushWide();
 }
 
 std::string EscapeXmlText(std::u16string_view text) {

@@ -14,6 +14,9 @@ namespace wendle {
 // it links in state.linkIds.
 std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs);
 
+// Same, appended to out.
+void AppendWordRuns(std::string& out, WordExportState& state, const InlineRuns& runs);
+
 // Text escaped for XML character data and attribute values, as UTF-8. Drops
 // the code units XML cannot hold (controls other than tab and LF, U+FFFE,
 // U+FFFF).

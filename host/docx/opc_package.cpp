@@ -67,7 +67,9 @@ bool AddEntry(zip_t* archive, const std::string& name, const std::string& bytes)
         return false;
     }
     const auto entry = static_cast<zip_uint64_t>(index);
-    return zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, 0) == 0 &&
+    // Level 1: the body of a large document deflates about three times faster
+    // than at the default level, for files about a fifth larger.
+    return zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, 1) == 0 &&
            zip_file_set_mtime(archive, entry, EntryTime, 0) == 0;
 }
 
