@@ -256,6 +256,46 @@ bool IsDark(std::uint32_t rgb) {
     return ((rgb >> 16) & 0xFF) < 0x90 && ((rgb >> 8) & 0xFF) < 0x90 && (rgb & 0xFF) < 0xA0;
 }
 
+// Pressed (BM_SETSTATE) and focused buttons, as the owner drawing shows them.
+void CheckButtonStates(HWND window, HWND openButton, HWND exportButton, const ChildLayout& layout,
+                       std::uint32_t dpi) {
+    using namespace chrome_colour;
+    const auto fillAt = [&](const PixelRect& r) {
+        return POINT{r.left + Scale(4, dpi) - 1, r.top + r.height() / 2};
+    };
+    const POINT openFill = fillAt(layout.openButton);
+    const POINT exportFill = fillAt(layout.exportButton);
+    testing::Capture capture;
+    const auto showsFills = [&](std::uint32_t open, std::uint32_t exportColour) {
+        return PollUntil([&] {
+            capture = testing::CaptureClientArea(window);
+            return capture.width > 0 && capture.At(openFill.x, openFill.y) == open &&
+                   capture.At(exportFill.x, exportFill.y) == exportColour;
+        }, 5s);
+    };
+    SendMessageW(openButton, BM_SETSTATE, TRUE, 0);
+    SendMessageW(exportButton, BM_SETSTATE, TRUE, 0);
+    EXPECT_TRUE(showsFills(Ink, Separator)) << "pressed: " << Hex(capture.At(openFill.x, openFill.y)) << ", "
+                                            << Hex(capture.At(exportFill.x, exportFill.y));
+    SendMessageW(openButton, BM_SETSTATE, FALSE, 0);
+    SendMessageW(exportButton, BM_SETSTATE, FALSE, 0);
+    EXPECT_TRUE(showsFills(Primary, White)) << "released: " << Hex(capture.At(openFill.x, openFill.y));
+
+    // Focus belongs to the program's thread; joining its input state lets this test move it.
+    const DWORD appThread = GetWindowThreadProcessId(window, nullptr);
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), appThread, TRUE));
+    SetFocus(exportButton);
+    AttachThreadInput(GetCurrentThreadId(), appThread, FALSE);
+    const PixelRect& e = layout.exportButton;
+    const int inset = Scale(4, dpi);
+    const PixelRect focusLine{e.left + inset, e.top + inset, e.right - inset, e.top + inset + 1};
+    EXPECT_TRUE(PollUntil([&] {
+        capture = testing::CaptureClientArea(window);
+        return capture.width > 0 && AnyPixelIn(capture, focusLine, [](std::uint32_t rgb) { return rgb != White; });
+    }, 5s)) << "no focus rectangle on the focused Export button";
+    SaveScreenshot(capture, dpi == 96 ? L"export-button-focused-96dpi.png" : L"export-button-focused-144dpi.png");
+}
+
 void CheckOpenedFixture(std::uint32_t dpi, const wchar_t* screenshotName) {
     App app(Fixture(L"window_fixture.md"));
     ASSERT_TRUE(app.started()) << "could not start " << Narrow(EnvironmentPath("WENDLE_APP_EXE"));
@@ -344,6 +384,8 @@ void CheckOpenedFixture(std::uint32_t dpi, const wchar_t* screenshotName) {
     EXPECT_TRUE(AnyPixelIn(capture, LeftStatusTextRect(client.right, client.bottom, dpi),
                            [](std::uint32_t rgb) { return rgb != chrome_colour::Band && rgb != chrome_colour::Separator; }))
         << "no status text";
+
+    CheckButtonStates(window, openButton->handle, exportButton->handle, layout, dpi);
 
     app.Close();
     const std::optional<DWORD> exitCode = app.WaitForExit();
