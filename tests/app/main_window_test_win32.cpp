@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -24,11 +25,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Test environment paths are Linux paths; Wine shows the root as drive Z:.
-std::wstring WindowsPath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* c = unixPath; *c != '\0'; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path;
+// Under Wine the test environment holds Linux paths, and Wine shows the root
+// as drive Z:. Windows paths pass unchanged.
+std::wstring WindowsPath(const char* path) {
+    std::wstring result = path[0] == '/' ? L"Z:" : L"";
+    for (const char* c = path; *c != '\0'; ++c) result += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return result;
 }
 
 std::wstring EnvironmentPath(const char* name) {
