@@ -95,7 +95,10 @@ private:
     static bool Interrupts(std::u16string_view trimmed);
     InlineRuns Inlines(std::u16string_view text) const;
 
-    std::u16string text_;
+    // The normalised copy of the input, made only when the input holds a CR;
+    // lines are views into text_ or into the input itself.
+    std::u16string normalized_;
+    std::u16string_view text_;
     std::vector<SourceLine> lines_;
     std::vector<bool> definition_;
     LinkReferences references_;
@@ -104,7 +107,11 @@ private:
     std::size_t next_ = 0;  // first line not yet consumed
 };
 
-BlockParser::BlockParser(std::u16string_view text) : text_(NormalizeLineEndings(text)) {
+BlockParser::BlockParser(std::u16string_view text) : text_(text) {
+    if (text.find(u'\r') != std::u16string_view::npos) {
+        normalized_ = NormalizeLineEndings(text);
+        text_ = normalized_;
+    }
     const std::u16string_view all = text_;
     std::size_t count = 0;
     for (const char16_t ch : all) count += ch == u'\n' ? 1 : 0;

@@ -39,13 +39,18 @@ std::string Describe(const InlineRuns& runs) {
 
 std::string Describe(const Block& block) {
     std::string out;
-    if (block.quoteDepth != 0) out += '>' + std::to_string(block.quoteDepth) + ' ';
+    if (block.quoteDepth != 0) {
+        out += ">";
+        out += std::to_string(block.quoteDepth);
+        out += " ";
+    }
     switch (block.kind) {
         case BlockKind::Paragraph:
             out += "P";
             break;
         case BlockKind::Heading:
-            out += "H" + std::to_string(block.level);
+            out += "H";
+            out += std::to_string(block.level);
             break;
         case BlockKind::CodeBlock:
             out += "CODE";
@@ -53,9 +58,16 @@ std::string Describe(const Block& block) {
         case BlockKind::ThematicBreak:
             return out + "HR";
         case BlockKind::ListItem:
-            out += "LI d" + std::to_string(block.listDepth);
-            if (block.ordinal != -1) out += " o" + std::to_string(block.ordinal);
-            if (block.task != -1) out += " t" + std::to_string(block.task);
+            out += "LI d";
+            out += std::to_string(block.listDepth);
+            if (block.ordinal != -1) {
+                out += " o";
+                out += std::to_string(block.ordinal);
+            }
+            if (block.task != -1) {
+                out += " t";
+                out += std::to_string(block.task);
+            }
             break;
         case BlockKind::Table: {
             out += "TABLE ";

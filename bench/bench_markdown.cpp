@@ -1,0 +1,270 @@
+// ParseMarkdown against cmark and md4c (each turning the same text into
+// HTML, in this process), on real-world Markdown of about 1 MiB and 16 MiB;
+// then the adversarial shapes at 1 MiB and 4 MiB (and once at 16 MiB) with
+// the growth of their time; then the peak memory of a process that parses a
+// 16 MiB document. Started with --peak MIB, the executable is that process.
+#include <cmark.h>
+#include <md4c-html.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "markdown/markdown_parser.h"
+#include "text/utf8.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+fs::path CorpusFolder() {
+    if (const char* source = std::getenv("WENDLE_SOURCE_DIR")) return fs::path(source) / ".." / "shared" / "corpus";
+    return fs::path(WENDLE_BENCH_SOURCE_DIR) / ".." / "shared" / "corpus";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The corpus files one after the other (byte order marks removed), repeated
+// up to size and cut at the last line break below it.
+std::string CorpusText(std::size_t size) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(CorpusFolder())) {
+        if (entry.path().extension() == ".md") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const fs::path& file : files) {
+        std::string bytes = ReadFile(file);
+        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+        all += bytes + "\n\n";
+    }
+    if (all.empty()) {
+        std::fprintf(stderr, "no corpus in %s\n", CorpusFolder().string().c_str());
+        std::exit(1);
+    }
+    std::string text;
+    text.reserve(size + all.size());
+    while (text.size() < size) text += all;
+    text.resize(size);
+    text.resize(text.rfind('\n') + 1);
+    return text;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Best of runs.
+double Time(int runs, const std::function<void()>& work) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, Seconds(Clock::now() - start));
+    }
+    return best;
+}
+
+std::size_t ParseAndCount(std::u16string_view text) {
+    return wendle::ParseMarkdown(text).size();
+}
+
+void Md4cOutput(const MD_CHAR*, MD_SIZE size, void* total) { *static_cast<std::size_t*>(total) += size; }
+
+void RealWorld(std::size_t size, int runs) {
+    const std::string utf8 = CorpusText(size);
+    const std::u16string text = wendle::DecodeUtf8(utf8);
+    const double megabytes = static_cast<double>(utf8.size()) / 1e6;
+    std::size_t blocks = 0;
+    const double ours = Time(runs, [&] { blocks = ParseAndCount(text); });
+    const double decoded = Time(runs, [&] { blocks = ParseAndCount(wendle::DecodeUtf8(utf8)); });
+    const double cmark = Time(runs, [&] {
+        char* html = cmark_markdown_to_html(utf8.data(), utf8.size(), CMARK_OPT_DEFAULT);
+        std::free(html);
+    });
+    const double md4c = Time(runs, [&] {
+        std::size_t total = 0;
+        md_html(utf8.data(), static_cast<MD_SIZE>(utf8.size()), Md4cOutput, &total,
+                MD_DIALECT_GITHUB, 0);
+    });
+    std::printf("real-world %.1f MiB (%zu blocks):\n", static_cast<double>(utf8.size()) / kMiB, blocks);
+    std::printf("  ParseMarkdown        %7.1f MB/s  %8.2f ms\n", megabytes / ours, ours * 1e3);
+    std::printf("  UTF-8 decode + parse %7.1f MB/s  %8.2f ms\n", megabytes / decoded, decoded * 1e3);
+    std::printf("  cmark to HTML        %7.1f MB/s  %8.2f ms   ParseMarkdown is %.2fx as fast\n",
+                megabytes / cmark, cmark * 1e3, cmark / ours);
+    std::printf("  md4c to HTML (GFM)   %7.1f MB/s  %8.2f ms   ParseMarkdown is %.2fx as fast\n",
+                megabytes / md4c, md4c * 1e3, md4c / ours);
+}
+
+// Repeats unit up to size code units.
+std::u16string Repeat(std::u16string_view unit, std::size_t size) {
+    std::u16string text;
+    text.reserve(size + unit.size());
+    while (text.size() < size) text += unit;
+    return text;
+}
+
+std::u16string Number(std::size_t n) {
+    std::u16string out;
+    for (const char ch : std::to_string(n)) out.push_back(static_cast<char16_t>(ch));
+    return out;
+}
+
+struct Shape {
+    const char* name;
+    std::function<std::u16string(std::size_t)> make;
+};
+
+std::vector<Shape> Shapes() {
+    return {
+        {"unclosed * openers", [](std::size_t n) { return Repeat(u"*a ", n); }},
+        {"unclosed _ openers", [](std::size_t n) { return Repeat(u"_a ", n); }},
+        {"unclosed ~~ openers", [](std::size_t n) { return Repeat(u"~~a ", n); }},
+        {"mixed unclosed openers", [](std::size_t n) { return Repeat(u"*a **b _c __d ~~e ***f ", n); }},
+        {"openers among code spans", [](std::size_t n) { return Repeat(u"*a `b` _c ``d`` ", n); }},
+        {"[[[[ nesting", [](std::size_t n) { return Repeat(u"[", n); }},
+        {"balanced [[[[x]]]] nesting", [](std::size_t n) {
+             return u"[x]: /u\n\n" + Repeat(u"[", n / 2) + u"x" + Repeat(u"]", n / 2);
+         }},
+        {"backtick runs of many lengths", [](std::size_t n) {
+             std::u16string text;
+             for (std::size_t k = 1; text.size() < n; ++k) text += std::u16string(k, u'`') + u" a ";
+             return text;
+         }},
+        {"backtick runs, lengths 1-1000 repeated", [](std::size_t n) {
+             std::u16string text;
+             for (std::size_t k = 0; text.size() < n; ++k) text += std::u16string(k % 1000 + 1, u'`') + u" a ";
+             return text;
+         }},
+        {"[a]( repeated", [](std::size_t n) { return Repeat(u"[a](", n); }},
+        {"[a](b \"c repeated", [](std::size_t n) { return Repeat(u"[a](b \"c ", n); }},
+        {"[a](<b repeated", [](std::size_t n) { return Repeat(u"[a](<b ", n); }},
+        {"[a](()()() groups", [](std::size_t n) { return u"[a](" + Repeat(u"()", n); }},
+        {"< autolink openers", [](std::size_t n) { return Repeat(u"<a", n); }},
+        {"long run of &", [](std::size_t n) { return Repeat(u"&", n); }},
+        {"40-column table", [](std::size_t n) {
+             std::u16string header = u"|" + Repeat(u"h|", 80) + u"\n|" + Repeat(u"-|", 80) + u"\n";
+             return header + Repeat(u"|" + Repeat(u"*x* `y`|", 40 * 8) + u"\n", n);
+         }},
+        {"deep quote nesting", [](std::size_t n) {
+             std::u16string text;
+             for (std::size_t d = 0; text.size() < n; ++d) text += std::u16string(d % 1000 + 1, u'>') + u" a\n";
+             return text;
+         }},
+        {"deep list nesting", [](std::size_t n) {
+             std::u16string text;
+             for (std::size_t d = 0; text.size() < n; ++d) text += std::u16string(d % 1000, u' ') + u"- a\n";
+             return text;
+         }},
+        {"100,000 reference definitions and uses", [](std::size_t n) {
+             // Scaled to the size: 100,000 of each at 4 MiB.
+             const std::size_t count = n / 40;
+             std::u16string text;
+             for (std::size_t i = 0; i < count; ++i) {
+                 text += u"[label " + Number(i) + u"]: /target/" + Number(i) + u"\n";
+             }
+             text += u"\n";
+             for (std::size_t i = 0; text.size() < n; ++i) text += u"[label " + Number(i % count) + u"] ";
+             return text;
+         }},
+        {"one long paragraph line", [](std::size_t n) { return Repeat(u"word *em* **strong** `code` [link](http://x) ", n); }},
+    };
+}
+
+void Adversarial() {
+    std::printf("\nadversarial shapes (best of 3; a 4 MiB input should take at most ~5x a 1 MiB one):\n");
+    std::printf("  %-40s %10s %10s %7s %10s\n", "shape", "1 MiB", "4 MiB", "ratio", "16 MiB");
+    for (const Shape& shape : Shapes()) {
+        // Sizes in bytes of the UTF-8 file: these shapes are ASCII.
+        const std::u16string small = shape.make(kMiB);
+        const std::u16string large = shape.make(4 * kMiB);
+        const std::u16string huge = shape.make(16 * kMiB);
+        const double a = Time(3, [&] { ParseAndCount(small); });
+        const double b = Time(3, [&] { ParseAndCount(large); });
+        const double c = Time(1, [&] { ParseAndCount(huge); });
+        std::printf("  %-40s %8.1f ms %8.1f ms %6.2fx %8.1f ms\n", shape.name, a * 1e3, b * 1e3, b / a, c * 1e3);
+        std::fflush(stdout);
+    }
+}
+
+// A field of /proc/self/status in KiB ("VmHWM", the peak resident size, or
+// "VmRSS", the current one).
+long StatusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.starts_with(prefix)) return std::atol(line.c_str() + prefix.size());
+    }
+    return 0;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current size.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The child: decode the file as the shell does, drop the bytes, parse once.
+int PeakChild(std::size_t mebibytes) {
+    std::u16string text;
+    std::size_t bytes;
+    {
+        const std::string utf8 = CorpusText(mebibytes * kMiB);
+        bytes = utf8.size();
+        text = wendle::DecodeUtf8(utf8);
+    }
+    ResetPeak();
+    const long before = StatusKilobytes("VmRSS");
+    const std::size_t blocks = ParseAndCount(text);
+    const long after = StatusKilobytes("VmHWM");
+    std::printf("\npeak memory parsing real-world %.1f MiB (%zu blocks): process peak %.1f MiB = %.1fx the file"
+                " (%.1f MiB before parsing: the UTF-16 text and the program)\n",
+                static_cast<double>(bytes) / kMiB, blocks, static_cast<double>(after) / 1024,
+                static_cast<double>(after) * 1024 / static_cast<double>(bytes),
+                static_cast<double>(before) / 1024);
+    return 0;
+}
+
+void Peak(const char* self) {
+    std::fflush(stdout);
+    char mode[] = "--peak";
+    char size[] = "16";
+    char* argv[] = {const_cast<char*>(self), mode, size, nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+        std::perror("posix_spawn");
+        return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
+        return PeakChild(static_cast<std::size_t>(std::atoi(argv[2])));
+    }
+    std::printf("ParseMarkdown against cmark %s and md4c, same text, same process\n", cmark_version_string());
+    RealWorld(kMiB, 10);
+    RealWorld(16 * kMiB, 3);
+    Peak(argv[0]);
+    if (argc == 2 && std::strcmp(argv[1], "--quick") == 0) return 0;
+    Adversarial();
+    return 0;
+}
