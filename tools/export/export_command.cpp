@@ -1,6 +1,7 @@
 #include "tools/export/export_command.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -162,22 +163,42 @@ void ReportFailure(ExportConsole& console, std::string_view where, std::string_v
     console.WriteStandardError(line);
 }
 
+// Everything one export builds; a large document is hundreds of thousands of
+// separately allocated pieces.
+struct ExportWork {
+    DocumentText document;
+    Document blocks;
+    std::string bytes;
+};
+
 int Export(const ExportCommandLine& line, ExportConsole& console) {
+    auto work = std::make_unique<ExportWork>();
+    // A process that ends right after the command leaves the memory to the
+    // system, which takes it back at once; freeing piece by piece costs as
+    // much as a tenth of the export.
+    struct KeepUntilExit {
+        std::unique_ptr<ExportWork>& work;
+        bool keep;
+        ~KeepUntilExit() {
+            if (keep) static_cast<void>(work.release());
+        }
+    } const keepUntilExit{work, console.EndsProcessAfterCommand()};
+
     // The stage that failed names the file the message is about.
     std::string where = Shown(line.input, "standard input");
     try {
-        const DocumentText document = LoadInput(line.input, console);
-        const Document blocks = ParseMarkdown(document.text);
+        work->document = LoadInput(line.input, console);
+        work->blocks = ParseMarkdown(work->document.text);
         where = Shown(line.output, "standard output");
         if (line.format->bytes == nullptr) {
-            line.format->writeFile(blocks, line.output);
+            line.format->writeFile(work->blocks, line.output);
             return ExitSuccess;
         }
-        const std::string bytes = line.format->bytes(blocks);
+        work->bytes = line.format->bytes(work->blocks);
         if (line.output == StandardStream) {
-            console.WriteStandardOutput(bytes);
+            console.WriteStandardOutput(work->bytes);
         } else {
-            WriteFileAtomically(line.output, bytes);
+            WriteFileAtomically(line.output, work->bytes);
         }
         return ExitSuccess;
     } catch (const std::bad_alloc&) {

@@ -43,6 +43,9 @@ public:
     // Raises a runtime error when the bytes cannot be written.
     virtual void WriteStandardOutput(std::string_view bytes) = 0;
     virtual void WriteStandardError(std::string_view utf8) = 0;
+    // True when the process ends as soon as the command returns, so that the
+    // export may leave its memory for the system to take back.
+    virtual bool EndsProcessAfterCommand() const { return false; }
 };
 
 // Runs the whole command; returns the exit status.
