@@ -4,23 +4,70 @@
 #include "markdown/markdown_text.h"
 
 namespace wendle {
+namespace {
 
-void LinkReferences::Add(std::u16string label, std::u16string destination) {
-    if (byLabel_.contains(label)) return;
-    const LinkDestination* shared;
-    if (const auto found = byDestination_.find(destination); found != byDestination_.end()) {
-        shared = found->second;
-    } else {
-        const std::uint64_t hash = HashText(destination);
-        shared = &destinations_.emplace_back(LinkDestination{destination, hash});
-        byDestination_.emplace(std::move(destination), shared);
+// Grows a table to keep it at most half full; slots are moved by hash.
+template <typename Slot>
+void GrowIfNeeded(std::vector<Slot>& slots, std::size_t count) {
+    if ((count + 1) * 2 <= slots.size()) return;
+    std::vector<Slot> grown(slots.empty() ? 64 : slots.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& slot : slots) {
+        if (slot.destination == nullptr) continue;
+        std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+        while (grown[i].destination != nullptr) i = (i + 1) & mask;
+        grown[i] = slot;
     }
+    slots.swap(grown);
+}
+
+}  // namespace
+
+const LinkReferences::LabelSlot* LinkReferences::FindLabel(std::u16string_view key,
+                                                           std::uint64_t hash) const {
+    if (labels_.empty()) return nullptr;
+    const std::size_t mask = labels_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const LabelSlot& slot = labels_[i];
+        if (slot.destination == nullptr) return nullptr;
+        if (slot.hash == hash && std::u16string_view(labelText_).substr(slot.offset, slot.length) == key) {
+            return &slot;
+        }
+    }
+}
+
+const LinkDestination* LinkReferences::SharedDestination(std::u16string_view destination) {
+    const std::uint64_t hash = HashText(destination);
+    GrowIfNeeded(destinationSlots_, destinations_.size());
+    const std::size_t mask = destinationSlots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    for (; destinationSlots_[i].destination != nullptr; i = (i + 1) & mask) {
+        const DestinationSlot& slot = destinationSlots_[i];
+        if (slot.hash == hash && slot.destination->text == destination) return slot.destination;
+    }
+    const LinkDestination* shared =
+        &destinations_.emplace_back(LinkDestination{std::u16string(destination), hash});
+    destinationSlots_[i] = DestinationSlot{hash, shared};
+    return shared;
+}
+
+void LinkReferences::Add(std::u16string_view label, std::u16string_view destination) {
+    const std::uint64_t hash = HashText(label);
+    if (FindLabel(label, hash) != nullptr) return;
+    const LinkDestination* shared = SharedDestination(destination);
+    GrowIfNeeded(labels_, labelCount_);
+    const std::size_t mask = labels_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (labels_[i].destination != nullptr) i = (i + 1) & mask;
+    labels_[i] = LabelSlot{hash, static_cast<std::uint32_t>(labelText_.size()),
+                           static_cast<std::uint32_t>(label.size()), shared};
+    labelText_.append(label);
+    ++labelCount_;
     if (label.size() > longestLabel_) longestLabel_ = label.size();
-    byLabel_.emplace(std::move(label), shared);
 }
 
 const LinkDestination* LinkReferences::Find(std::u16string_view label) const {
-    if (byLabel_.empty()) return nullptr;
+    if (labelCount_ == 0) return nullptr;
     // NormalizeLabel, stopping as soon as the key outgrows every defined
     // label: nested brackets would otherwise normalise ever longer texts.
     label = TrimSpacesAndTabs(label);
@@ -38,8 +85,8 @@ const LinkDestination* LinkReferences::Find(std::u16string_view label) const {
         key.push_back(ToLower(ch));
         if (key.size() > longestLabel_) return nullptr;
     }
-    const auto found = byLabel_.find(key);
-    return found == byLabel_.end() ? nullptr : found->second;
+    const LabelSlot* slot = FindLabel(key, HashText(key));
+    return slot == nullptr ? nullptr : slot->destination;
 }
 
 }  // namespace wendle

@@ -7,12 +7,12 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace wendle {
 
 // 64-bit FNV-1a of the code units: lets run merging tell most different link
-// targets apart without comparing them.
+// targets apart without comparing them, and keys the tables below.
 inline std::uint64_t HashText(std::u16string_view text) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char16_t unit : text) {
@@ -31,19 +31,37 @@ class LinkReferences {
 public:
     // Records label (already normalised) -> destination unless the label is
     // defined already: the first definition stays.
-    void Add(std::u16string label, std::u16string destination);
+    void Add(std::u16string_view label, std::u16string_view destination);
 
     // The destination of a label as written between the brackets, or null.
     const LinkDestination* Find(std::u16string_view label) const;
 
-    bool empty() const { return byLabel_.empty(); }
+    bool empty() const { return labelCount_ == 0; }
 
 private:
+    // Open addressing with linear probing over one flat array each, so that
+    // documents with a hundred thousand definitions stay cache-friendly.
+    struct LabelSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0;  // into labelText_
+        std::uint32_t length = 0;
+        const LinkDestination* destination = nullptr;  // null: empty slot
+    };
+    struct DestinationSlot {
+        std::uint64_t hash = 0;
+        const LinkDestination* destination = nullptr;  // null: empty slot
+    };
+
+    const LabelSlot* FindLabel(std::u16string_view key, std::uint64_t hash) const;
+    const LinkDestination* SharedDestination(std::u16string_view destination);
+
+    std::vector<LabelSlot> labels_;
+    std::u16string labelText_;
+    std::size_t labelCount_ = 0;
     // Equal destinations share one entry, so that runs linked through
     // different labels to the same target compare by address.
     std::deque<LinkDestination> destinations_;
-    std::unordered_map<std::u16string, const LinkDestination*> byDestination_;
-    std::unordered_map<std::u16string, const LinkDestination*> byLabel_;
+    std::vector<DestinationSlot> destinationSlots_;
     // No normalised label is longer: a lookup stops normalising beyond it.
     std::size_t longestLabel_ = 0;
 };
