@@ -138,10 +138,9 @@ int main(int argc, char** argv) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path exporter = self.parent_path().parent_path() / "tools" / "wendle-export";
     const char* source = std::getenv("WENDLE_SOURCE_DIR");
-    // ./wendle bench runs benchmarks from the repository root.
-    const fs::path root = source != nullptr ? fs::path(source) : fs::current_path();
+    const fs::path root = source != nullptr ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path();
     const fs::path corpus = root / ".." / "shared" / "corpus";
-    const std::string text = CorpusText(corpus, InputBytes);
+    const std::string text = fs::is_directory(corpus) ? CorpusText(corpus, InputBytes) : std::string();
     if (text.empty() || !fs::exists(exporter)) {
         std::printf("needs the corpus at %s and %s\n", corpus.c_str(), exporter.c_str());
         return 1;

@@ -1,5 +1,6 @@
 #include "tools/export/export_command.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
