@@ -16,15 +16,17 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 }  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
+    // Never more code units than bytes; written in place, as push_back is not
+    // inlined for char16_t strings and dominated the decoding time.
+    std::u16string text(bytes.size(), u'\0');
+    std::size_t units = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {
         const unsigned char lead = data[i];
         if (lead < 0x80) {
-            text.push_back(static_cast<char16_t>(lead));
+            text[units++] = static_cast<char16_t>(lead);
             ++i;
             continue;
         }
@@ -59,14 +61,15 @@ std::u16string DecodeUtf8(std::string_view bytes) {
             value = (value << 6) | (next & 0x3Fu);
         }
         if (value < 0x10000) {
-            text.push_back(static_cast<char16_t>(value));
+            text[units++] = static_cast<char16_t>(value);
         } else {
             value -= 0x10000;
-            text.push_back(static_cast<char16_t>(0xD800u + (value >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00u + (value & 0x3FFu)));
+            text[units++] = static_cast<char16_t>(0xD800u + (value >> 10));
+            text[units++] = static_cast<char16_t>(0xDC00u + (value & 0x3FFu));
         }
         i += length;
     }
+    text.resize(units);
     return text;
 }
 
