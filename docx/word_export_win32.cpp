@@ -1,5 +1,6 @@
 #include "docx/word_export.h"
 
+#include <windows.h>
 #include <urlmon.h>
 
 #include <climits>
