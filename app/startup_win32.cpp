@@ -23,6 +23,8 @@ void ShowStartupFailure(const wchar_t* text) noexcept {
     MessageBoxW(nullptr, text, ProductTitle, MB_ICONERROR);
 }
 
+}  // namespace
+
 bool RegisterMainWindowClass(HINSTANCE instance) noexcept {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -37,6 +39,14 @@ bool RegisterMainWindowClass(HINSTANCE instance) noexcept {
     windowClass.lpszClassName = MainWindowClassName;
     return RegisterClassExW(&windowClass) != 0;
 }
+
+HWND CreateMainWindow(MainWindow& main) noexcept {
+    return CreateWindowExW(0, MainWindowClassName, ProductTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                           CW_USEDEFAULT, CW_USEDEFAULT, WindowWidth, WindowHeight, nullptr, nullptr,
+                           main.instance, &main);
+}
+
+namespace {
 
 std::u16string FullPathName(const wchar_t* path) {
     const DWORD needed = GetFullPathNameW(path, 0, nullptr, nullptr);
@@ -82,10 +92,7 @@ int RunMessageLoop(const MainWindow& main) {
 int RunMainWindow(HINSTANCE instance, int showCommand) {
     auto main = std::make_unique<MainWindow>(instance);
     main->findMessage = RegisterWindowMessageW(L"commdlg_FindReplace");
-    if (!RegisterMainWindowClass(instance) ||
-        CreateWindowExW(0, MainWindowClassName, ProductTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                        CW_USEDEFAULT, CW_USEDEFAULT, WindowWidth, WindowHeight, nullptr, nullptr,
-                        instance, main.get()) == nullptr) {
+    if (!RegisterMainWindowClass(instance) || CreateMainWindow(*main) == nullptr) {
         ShowStartupFailure(L"Could not create the Wendlesmarch Markdown window.");
         return 1;
     }

@@ -6,6 +6,13 @@
 
 namespace wendle {
 
+struct MainWindow;
+
 int RunApplication(HINSTANCE instance, int showCommand);
+
+// The window class "WendlesmarchMarkdown.Window" and the one window of it,
+// hidden, with the MainWindow as its creation parameter; null on failure.
+bool RegisterMainWindowClass(HINSTANCE instance) noexcept;
+HWND CreateMainWindow(MainWindow& main) noexcept;
 
 }  // namespace wendle

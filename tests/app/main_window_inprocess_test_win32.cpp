@@ -1,0 +1,101 @@
+// The main window created inside the test process, where its state and
+// messages that carry pointers (WM_DPICHANGED, WM_GETMINMAXINFO) can be reached.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/file_time.h"
+#include "app/layout.h"
+#include "app/main_window_win32.h"
+#include "app/scale.h"
+#include "app/startup_win32.h"
+
+namespace wendle {
+namespace {
+
+class InProcessMainWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        RegisterMainWindowClass(GetModuleHandleW(nullptr));
+    }
+    ~InProcessMainWindow() override {
+        if (main.window != nullptr) DestroyWindow(main.window);
+    }
+
+    MainWindow main{GetModuleHandleW(nullptr)};
+    HWND window = CreateMainWindow(main);
+};
+
+PixelRect ChildRect(HWND parent, HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+LONG FontHeight(const UniqueFont& font) {
+    LOGFONTW description{};
+    GetObjectW(font.get(), sizeof description, &description);
+    return description.lfHeight;
+}
+
+TEST_F(InProcessMainWindow, DpiChangeRecreatesFontsAndLaysOutAgain) {
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(main.window, window);
+    EXPECT_EQ(main.dpi, GetDpiForWindow(window));
+
+    RECT suggested{40, 30, 40 + 1400, 30 + 1000};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(main.dpi, 144u);
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    EXPECT_TRUE(EqualRect(&placed, &suggested));
+
+    EXPECT_EQ(FontHeight(main.titleFont), -27);
+    EXPECT_EQ(FontHeight(main.statusFont), -18);
+    EXPECT_EQ(FontHeight(main.buttonFont), -20);  // 19.5 rounds away from zero
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(main.openButton, WM_GETFONT, 0, 0)), main.buttonFont.get());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(main.exportButton, WM_GETFONT, 0, 0)), main.buttonFont.get());
+
+    RECT client{};
+    GetClientRect(window, &client);
+    const ChildLayout layout = LayoutForClient(client.right, client.bottom, 144);
+    EXPECT_EQ(ChildRect(window, main.readingView), layout.views);
+    EXPECT_EQ(ChildRect(window, main.editor), layout.views);
+    EXPECT_EQ(ChildRect(window, main.openButton), layout.openButton);
+    EXPECT_EQ(ChildRect(window, main.exportButton), layout.exportButton);
+
+    MINMAXINFO limits{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 833);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 600);
+}
+
+TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
+    ASSERT_NE(window, nullptr);
+    wchar_t title[128]{};
+    GetWindowTextW(window, title, 128);
+    EXPECT_STREQ(title, L"Untitled \u2014 Wendlesmarch Markdown");
+    EXPECT_FALSE(main.sourceMode);
+    EXPECT_TRUE(main.readingCurrent);
+    EXPECT_EQ(main.lastWriteTime, 0);
+
+    // A path that names no file: the document still shows, its time is unreadable.
+    main.dirty = true;
+    main.DisplayDocument(DocumentText{u"# Hello\n\nSome *text*.", u"\n", TextEncoding::Utf8Bom},
+                         u"C:\\nowhere\\notes.md", true);
+    GetWindowTextW(window, title, 128);
+    EXPECT_STREQ(title, L"notes.md \u2014 Wendlesmarch Markdown");
+    EXPECT_FALSE(main.dirty);
+    EXPECT_TRUE(main.sourceMode);
+    EXPECT_TRUE(GetWindowLongW(main.editor, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(GetWindowLongW(main.readingView, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(main.blocks.size(), 2u);
+    EXPECT_EQ(main.document.encoding, TextEncoding::Utf8Bom);
+    EXPECT_EQ(main.lastWriteTime, UnreadableFileTime);
+    EXPECT_EQ(SendMessageW(main.editor, EM_CANUNDO, 0, 0), 0);  // loading is not an edit to undo
+}
+
+}  // namespace
+}  // namespace wendle
