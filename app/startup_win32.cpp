@@ -93,6 +93,10 @@ int RunMainWindow(HINSTANCE instance, int showCommand) {
     auto main = std::make_unique<MainWindow>(instance);
     main->findMessage = RegisterWindowMessageW(L"commdlg_FindReplace");
     if (!RegisterMainWindowClass(instance) || CreateMainWindow(*main) == nullptr) {
+        // A window that failed in WM_CREATE was destroyed and posted the quit
+        // message, which would close the message box at once.
+        MSG quit{};
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         ShowStartupFailure(L"Could not create the Wendlesmarch Markdown window.");
         return 1;
     }
