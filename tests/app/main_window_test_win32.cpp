@@ -405,18 +405,24 @@ TEST(MainWindow, OpensTheFixtureAtOneFortyFourDpi) {
     CheckOpenedFixture(144, L"main-window-144dpi.png");
 }
 
-TEST(MainWindow, EmptyArgumentLeavesTheUntitledDocument) {
-    App app(std::wstring{});
-    ASSERT_TRUE(app.started());
-    const HWND window = app.FindWindowTitled(L"WendlesmarchMarkdown.Window", L"Untitled \u2014 Wendlesmarch Markdown");
-    ASSERT_NE(window, nullptr);
-    for (const Child& child : ChildrenOf(window)) {
-        if (lstrcmpiW(child.className.c_str(), L"RICHEDIT50W") == 0) {
-            EXPECT_EQ(TextOf(child.handle), L"");
+TEST(MainWindow, NoArgumentOrAnEmptyOneLeavesTheUntitledDocument) {
+    for (const std::optional<std::wstring>& argument : {std::optional<std::wstring>{}, std::optional<std::wstring>{L""}}) {
+        SCOPED_TRACE(argument ? "empty argument" : "no argument");
+        App app(argument);
+        ASSERT_TRUE(app.started());
+        const HWND window =
+            app.FindWindowTitled(L"WendlesmarchMarkdown.Window", L"Untitled \u2014 Wendlesmarch Markdown");
+        ASSERT_NE(window, nullptr);
+        for (const Child& child : ChildrenOf(window)) {
+            if (lstrcmpiW(child.className.c_str(), L"RICHEDIT50W") == 0) {
+                EXPECT_EQ(TextOf(child.handle), L"");
+                // The Reading view is the one shown.
+                EXPECT_EQ((child.style & WS_VISIBLE) != 0, (child.style & ES_READONLY) != 0);
+            }
         }
+        // No message box: nothing was opened, so nothing could fail.
+        EXPECT_EQ(app.FindOwnWindow(L"#32770", L"Wendlesmarch Markdown"), nullptr);
     }
-    // No message box: nothing was opened, so nothing could fail.
-    EXPECT_EQ(app.FindOwnWindow(L"#32770", L"Wendlesmarch Markdown"), nullptr);
 }
 
 TEST(MainWindow, UnloadableFileShowsItsErrorOverTheUntitledWindow) {
