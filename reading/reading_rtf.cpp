@@ -41,8 +41,8 @@ void AppendWord(std::string& out, std::string_view word, long long value) {
     AppendNumber(out, value);
 }
 
-// A bullet hangs by a fixed step; a number or task box by the width of its
-// marker text.
+// A bullet item hangs by a fixed step; an ordered item by the width of its
+// marker text (its number, or its task box).
 int ListHang(const Block& block, std::size_t markerLength) {
     if (block.ordinal < 0) return BulletHang;
     return 120 * static_cast<int>(markerLength) + 135;
