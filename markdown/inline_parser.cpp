@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ namespace wendle {
 namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+std::atomic<std::size_t> testScanBudget{kDefaultScanBudget};
 constexpr std::uint32_t kNoMatch = std::numeric_limits<std::uint32_t>::max();
 const std::uint64_t kEmptyHash = HashText({});
 
@@ -120,7 +122,9 @@ struct LinkMatch {
 class InlineParser {
 public:
     InlineParser(std::u16string_view text, const LinkReferences& references, InlineRuns& runs)
-        : text_(text), references_(references), sink_(runs) {
+        : text_(text), references_(references), sink_(runs), scanBudget_(4 * text.size() + 256) {
+        const std::size_t forced = testScanBudget.load(std::memory_order_relaxed);
+        if (forced != kDefaultScanBudget) scanBudget_ = forced;
         if (text.size() >= kNoMatch) throw std::length_error("text too long to parse");
     }
 
@@ -137,6 +141,12 @@ private:
 
     std::size_t FindBacktickRun(std::size_t length, std::size_t from, std::size_t hi);
     std::size_t FindEmphasisCloser(std::size_t start, std::size_t n, char16_t c, std::size_t hi);
+    // The closer search; with memo, it stops at runs where a search of the
+    // same view and length failed and marks the runs it passes.
+    std::size_t WalkToCloser(std::size_t start, std::size_t n, char16_t c, std::size_t hi,
+                             EmphasisIndex* memo);
+    static bool PassedBefore(EmphasisIndex& index, std::size_t x, std::uint32_t view,
+                             std::uint8_t bit);
     std::size_t Partner(PairIndex& index, bool& built, char16_t open, char16_t close,
                         std::size_t position, std::size_t hi);
     std::optional<LinkMatch> MatchLink(std::size_t open, std::size_t hi);
@@ -149,9 +159,15 @@ private:
     LinkTarget Keep(std::u16string text);
     EmphasisIndex& Emphasis(char16_t c);
 
+    // Plain rescans are cheapest on ordinary text; they are allowed until
+    // they have read a few times the text, then the indexes take over, so the
+    // total work stays linear.
+    void Scan(std::size_t distance) { scanBudget_ = scanBudget_ > distance ? scanBudget_ - distance : 0; }
+
     std::u16string_view text_;
     const LinkReferences& references_;
     RunSink sink_;
+    std::size_t scanBudget_;
     // Link targets made by the parser, alive for the whole parse.
     std::vector<std::unique_ptr<std::u16string>> kept_;
 
@@ -180,6 +196,20 @@ LinkTarget InlineParser::Keep(std::u16string text) {
 }
 
 std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, std::size_t hi) {
+    if (!backticksBuilt_ && scanBudget_ > 0) {
+        std::size_t i = from;
+        while (i < hi) {
+            if (text_[i] != u'`') {
+                ++i;
+                continue;
+            }
+            const std::size_t end = RunEnd(i, hi, u'`');
+            if (end - i == length) break;
+            i = end;
+        }
+        Scan(i - from);
+        return i < hi ? i : kNone;
+    }
     if (!backticksBuilt_) {
         backticksBuilt_ = true;
         for (std::size_t i = 0; i < text_.size();) {
@@ -231,7 +261,34 @@ EmphasisIndex& InlineParser::Emphasis(char16_t c) {
 // after the closer, and inner views have other ends).
 std::size_t InlineParser::FindEmphasisCloser(std::size_t start, std::size_t n, char16_t c,
                                              std::size_t hi) {
-    EmphasisIndex& index = Emphasis(c);
+    if (scanBudget_ > 0 && !emphasis_[c == u'*' ? 0 : c == u'_' ? 1 : 2]) {
+        const std::size_t closer = WalkToCloser(start, n, c, hi, nullptr);
+        Scan((closer == kNone ? hi : closer) - start);
+        return closer;
+    }
+    return WalkToCloser(start, n, c, hi, &Emphasis(c));
+}
+
+// Records that a search of this view and run length passes the run at x;
+// true when one did already (and found nothing after it).
+bool InlineParser::PassedBefore(EmphasisIndex& index, std::size_t x, std::uint32_t view,
+                                std::uint8_t bit) {
+    const auto found = std::lower_bound(index.runStarts.begin(), index.runStarts.end(),
+                                        static_cast<std::uint32_t>(x));
+    if (found == index.runStarts.end() || *found != x) return false;
+    const auto slot = static_cast<std::size_t>(found - index.runStarts.begin());
+    if (index.failedView[slot] != view) {
+        index.failedView[slot] = view;
+        index.failedLengths[slot] = bit;
+        return false;
+    }
+    if ((index.failedLengths[slot] & bit) != 0) return true;
+    index.failedLengths[slot] = static_cast<std::uint8_t>(index.failedLengths[slot] | bit);
+    return false;
+}
+
+std::size_t InlineParser::WalkToCloser(std::size_t start, std::size_t n, char16_t c,
+                                       std::size_t hi, EmphasisIndex* memo) {
     const std::uint32_t view = static_cast<std::uint32_t>(hi + 1);
     const std::uint8_t bit = static_cast<std::uint8_t>(1U << (n - 1));
     std::size_t x = start;
@@ -248,18 +305,7 @@ std::size_t InlineParser::FindEmphasisCloser(std::size_t start, std::size_t n, c
             x = later != kNone ? later + (end - x) : end;
             continue;
         }
-        const auto found = std::lower_bound(index.runStarts.begin(), index.runStarts.end(),
-                                            static_cast<std::uint32_t>(x));
-        if (found != index.runStarts.end() && *found == x) {
-            const auto slot = static_cast<std::size_t>(found - index.runStarts.begin());
-            if (index.failedView[slot] == view) {
-                if ((index.failedLengths[slot] & bit) != 0) return kNone;
-                index.failedLengths[slot] = static_cast<std::uint8_t>(index.failedLengths[slot] | bit);
-            } else {
-                index.failedView[slot] = view;
-                index.failedLengths[slot] = bit;
-            }
-        }
+        if (memo != nullptr && PassedBefore(*memo, x, view, bit)) return kNone;
         const std::size_t end = RunEnd(x, hi, c);
         const std::size_t m = end - x;
         const bool candidate = !IsWhitespace(text_[x - 1]) &&
@@ -284,6 +330,11 @@ std::size_t InlineParser::FindEmphasisCloser(std::size_t start, std::size_t n, c
 
 std::size_t InlineParser::Partner(PairIndex& index, bool& built, char16_t open, char16_t close,
                                   std::size_t position, std::size_t hi) {
+    if (!built && open == u'[' && scanBudget_ > 0) {
+        const auto partner = FindClosingBracket(text_.substr(0, hi), position + 1);
+        Scan((partner ? *partner : hi) - position);
+        return partner ? *partner : kNone;
+    }
     if (!built) {
         built = true;
         std::vector<std::uint32_t> stack;
@@ -426,6 +477,10 @@ std::optional<LinkMatch> InlineParser::MatchInlineLink(std::size_t open, std::si
     }
     std::u16string_view raw = text_.substr(x, destinationEnd - x);
     if (raw.size() > 1 && raw.front() == u'<' && raw.back() == u'>') raw = raw.substr(1, raw.size() - 2);
+    if (raw.find_first_of(u"\\&") == std::u16string_view::npos) {
+        // Nothing to unescape: the destination stays in the text.
+        return LinkMatch{open + 1, close, end, LinkTarget{raw, HashText(raw)}};
+    }
     return LinkMatch{open + 1, close, end, Keep(UnescapeDestination(raw))};
 }
 
@@ -614,6 +669,10 @@ void InlineParser::Parse(std::size_t lo, std::size_t hi, std::uint32_t style,
 }
 
 }  // namespace
+
+void SetInlineScanBudgetForTesting(std::size_t budget) {
+    testScanBudget.store(budget, std::memory_order_relaxed);
+}
 
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
                   std::uint32_t style, std::u16string_view link, int depth) {

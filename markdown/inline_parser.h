@@ -3,6 +3,7 @@
 // references). Never fails: whatever matches no rule is literal text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,12 @@ namespace wendle {
 // Emphasis and links nested deeper than this are appended as plain text with
 // the style and link reached; it bounds the recursion and the rescans.
 constexpr int kMaxInlineDepth = 16;
+
+// For tests: every parse from now on starts with this budget of plain
+// rescanning (in code units) instead of a few times its text; 0 sends every
+// rescan through the indexes. kDefaultScanBudget restores the default.
+constexpr std::size_t kDefaultScanBudget = static_cast<std::size_t>(-1);
+void SetInlineScanBudgetForTesting(std::size_t budget);
 
 // Appends the runs of text to runs with the given style and link on top.
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,

@@ -135,6 +135,7 @@ std::optional<std::size_t> ScanDestination(std::u16string_view text) {
 }
 
 std::u16string UnescapeDestination(std::u16string_view text) {
+    if (text.find_first_of(u"\\&") == std::u16string_view::npos) return std::u16string(text);
     std::u16string out;
     out.reserve(text.size());
     std::size_t i = 0;

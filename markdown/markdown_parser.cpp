@@ -1,5 +1,6 @@
 #include "markdown/markdown_parser.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -113,15 +114,15 @@ BlockParser::BlockParser(std::u16string_view text) : text_(text) {
         text_ = normalized_;
     }
     const std::u16string_view all = text_;
-    std::size_t count = 0;
-    for (const char16_t ch : all) count += ch == u'\n' ? 1 : 0;
-    lines_.reserve(count + 1);
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find(u'\n', start);
-        if (end == std::u16string_view::npos) end = all.size();
-        lines_.push_back(StripQuoteMarkers(all.substr(start, end - start)));
-        start = end + 1;
+    lines_.reserve(all.size() / 32 + 16);
+    const char16_t* const begin = all.data();
+    const char16_t* const end = begin + all.size();
+    const char16_t* start = begin;
+    while (start < end) {
+        const char16_t* stop = std::find(start, end, u'\n');
+        lines_.push_back(StripQuoteMarkers(
+            all.substr(static_cast<std::size_t>(start - begin), static_cast<std::size_t>(stop - start))));
+        start = stop + 1;
     }
     definition_.assign(lines_.size(), false);
 }

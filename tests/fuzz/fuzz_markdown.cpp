@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "markdown/inline_parser.h"
 #include "markdown/markdown_parser.h"
 #include "tests/fuzz/support/model_invariants.h"
 #include "tests/fuzz/support/reference_markdown.h"
 
 namespace {
 
-constexpr std::size_t kMaxInput = 4096;
+constexpr std::size_t kMaxInput = 16384;
 
 // The first byte picks how the rest becomes UTF-16: single bytes reach the
 // ASCII syntax densely, byte pairs reach every code unit (lone surrogates,
@@ -35,11 +36,17 @@ std::u16string Decode(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > kMaxInput) return 0;
     const std::u16string text = Decode(data, size);
-    const wendle::Document fast = wendle::ParseMarkdown(text);
-    wendle::fuzzing::RequireDocumentInvariants(fast);
-    if (fast != wendle::reference::ParseMarkdown(text)) {
-        std::fprintf(stderr, "the parser and the reference transcription disagree\n");
-        std::abort();
+    const wendle::Document slow = wendle::reference::ParseMarkdown(text);
+    // Plain rescans first, then every rescan through the indexes.
+    for (const std::size_t budget : {wendle::kDefaultScanBudget, std::size_t{0}}) {
+        wendle::SetInlineScanBudgetForTesting(budget);
+        const wendle::Document fast = wendle::ParseMarkdown(text);
+        wendle::fuzzing::RequireDocumentInvariants(fast);
+        if (fast != slow) {
+            std::fprintf(stderr, "the parser (scan budget %zu) and the reference transcription disagree\n", budget);
+            std::abort();
+        }
     }
+    wendle::SetInlineScanBudgetForTesting(wendle::kDefaultScanBudget);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "markdown/document_invariants.h"
+#include "markdown/inline_parser.h"
 #include "markdown/markdown_parser.h"
 #include "tests/fuzz/support/reference_markdown.h"
 #include "tests/markdown/model_text.h"
@@ -40,12 +41,19 @@ std::u16string Generate(std::mt19937& random, std::size_t pieces) {
     return text;
 }
 
+// The parser rescans plainly at first and switches to its indexes once the
+// rescans grow; both ways are compared, the indexes forced from the start.
 void ExpectSameAsReference(std::u16string_view text) {
-    const Document fast = ParseMarkdown(text);
     const Document slow = reference::ParseMarkdown(text);
-    ASSERT_EQ(test::Describe(fast), test::Describe(slow)) << "input: " << test::Utf8(text);
-    ASSERT_TRUE(fast == slow) << "input: " << test::Utf8(text);
-    ASSERT_EQ(CheckDocumentInvariants(fast), "") << "input: " << test::Utf8(text);
+    for (const std::size_t budget : {kDefaultScanBudget, std::size_t{0}}) {
+        SetInlineScanBudgetForTesting(budget);
+        const Document fast = ParseMarkdown(text);
+        SetInlineScanBudgetForTesting(kDefaultScanBudget);
+        ASSERT_EQ(test::Describe(fast), test::Describe(slow))
+            << "input: " << test::Utf8(text) << "\nbudget: " << budget;
+        ASSERT_TRUE(fast == slow) << "input: " << test::Utf8(text);
+        ASSERT_EQ(CheckDocumentInvariants(fast), "") << "input: " << test::Utf8(text);
+    }
 }
 
 TEST(Differential, GeneratedInputs) {

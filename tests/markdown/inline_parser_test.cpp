@@ -26,11 +26,16 @@ std::string Runs(std::u16string_view text) {
 }
 
 
+// Each case with plain rescans and with the indexes from the start.
 template <std::size_t N>
 void ExpectAll(const InlineCase (&cases)[N]) {
-    for (const InlineCase& c : cases) {
-        EXPECT_EQ(Runs(c.text), c.runs) << "input: " << test::Utf8(c.text);
+    for (const std::size_t budget : {kDefaultScanBudget, std::size_t{0}}) {
+        SetInlineScanBudgetForTesting(budget);
+        for (const InlineCase& c : cases) {
+            EXPECT_EQ(Runs(c.text), c.runs) << "input: " << test::Utf8(c.text) << " budget " << budget;
+        }
     }
+    SetInlineScanBudgetForTesting(kDefaultScanBudget);
 }
 
 TEST(InlineParser, Emphasis) {
