@@ -126,14 +126,14 @@ private:
 // The program under test, closed (and if need be killed) when the test ends.
 class App {
 public:
-    explicit App(const std::optional<std::wstring>& argument) {
+    explicit App(const std::optional<std::wstring>& argument, const std::wstring& folder = {}) {
         const std::wstring exe = EnvironmentPath("WENDLE_APP_EXE");
         std::wstring commandLine = L"\"" + exe + L"\"";
         if (argument) commandLine += L" \"" + *argument + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process_) != 0;
+                                  folder.empty() ? nullptr : folder.c_str(), &startup, &process_) != 0;
     }
     ~App() {
         if (!started_) return;
@@ -298,8 +298,9 @@ void CheckButtonStates(HWND window, HWND openButton, HWND exportButton, const Ch
     SaveScreenshot(capture, dpi == 96 ? L"export-button-focused-96dpi.png" : L"export-button-focused-144dpi.png");
 }
 
-void CheckOpenedFixture(std::uint32_t dpi, const wchar_t* screenshotName) {
-    App app(Fixture(L"window_fixture.md"));
+// relative: name the fixture relative to the program's current folder.
+void CheckOpenedFixture(std::uint32_t dpi, const wchar_t* screenshotName, bool relative) {
+    App app = relative ? App(L"window_fixture.md", Fixture(L"")) : App(Fixture(L"window_fixture.md"));
     ASSERT_TRUE(app.started()) << "could not start " << Narrow(EnvironmentPath("WENDLE_APP_EXE"));
     const HWND window =
         app.FindWindowTitled(L"WendlesmarchMarkdown.Window", L"window_fixture.md \u2014 Wendlesmarch Markdown");
@@ -397,12 +398,12 @@ void CheckOpenedFixture(std::uint32_t dpi, const wchar_t* screenshotName) {
 
 TEST(MainWindow, OpensTheFixtureAtNinetySixDpi) {
     const SystemDpi dpi(96);
-    CheckOpenedFixture(96, L"main-window-96dpi.png");
+    CheckOpenedFixture(96, L"main-window-96dpi.png", false);
 }
 
-TEST(MainWindow, OpensTheFixtureAtOneFortyFourDpi) {
+TEST(MainWindow, OpensTheFixtureByRelativePathAtOneFortyFourDpi) {
     const SystemDpi dpi(144);
-    CheckOpenedFixture(144, L"main-window-144dpi.png");
+    CheckOpenedFixture(144, L"main-window-144dpi.png", true);
 }
 
 TEST(MainWindow, NoArgumentOrAnEmptyOneLeavesTheUntitledDocument) {
