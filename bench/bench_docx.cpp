@@ -69,8 +69,7 @@ double BestOf(int runs, const std::string& input, const std::string& output) {
 
 int main() {
     const char* source = std::getenv("WENDLE_SOURCE_DIR");
-    // ./wendle bench runs benchmarks from the repository root.
-    const fs::path root = source != nullptr ? fs::path(source) : fs::current_path();
+    const fs::path root = source != nullptr ? fs::path(source) : fs::path(WENDLE_BENCH_SOURCE_DIR);
     const fs::path corpus = root / ".." / "shared" / "corpus";
     const fs::path work = fs::temp_directory_path() / "wendle-bench-docx";
     fs::create_directories(work);
