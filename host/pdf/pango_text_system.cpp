@@ -16,6 +16,7 @@
 #include "host/pdf/glib_handles.h"
 #include "host/pdf/harfbuzz_face.h"
 #include "host/pdf/utf16_offsets.h"
+#include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
 
 namespace wendle {
@@ -72,6 +73,24 @@ private:
     std::unordered_map<PangoFont*, FontInfo> fonts_;
 };
 
+// Pango keeps widths in int units of 1/1024 point, so a paragraph whose
+// unbroken width passes 2^31 units (some 300,000 characters of body text)
+// overflows and no longer wraps. Text is therefore laid out in pieces of at
+// most this many code units, cut at a space or line break where one is near,
+// and the pieces are stacked; only a paragraph that long sees the extra
+// line end at a cut.
+constexpr std::size_t MaxPieceUnits = 16384;
+
+struct Piece {
+    GObjectPtr<PangoLayout> layout;
+    AttrListPtr attributes;
+    int base = 0;  // byte offset of the piece in the whole text
+    int length = 0;
+    bool changed = false;
+    float top = 0;  // y of the piece's first line in the whole layout
+    float height = 0;
+};
+
 class PangoTextLayout final : public TextLayout {
 public:
     PangoTextLayout(PangoTextSystem& system, PangoContext* context, std::u16string_view text,
@@ -95,17 +114,18 @@ public:
     std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX, float originY) override;
 
 private:
+    void AddPiece(PangoContext* context, const TextFormat& format, float maxWidth, std::size_t first,
+                  std::size_t end);
     void Change(PangoAttribute* attribute, TextRange range);
-    PangoLayout* Layout();
+    const std::vector<Piece>& Pieces();
     void DrawRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
-                 const PangoLayoutRun& run, const PangoRectangle& logical, int baseline);
+                 const Piece& piece, const PangoLayoutRun& run, const PangoRectangle& logical, int baseline);
 
     PangoTextSystem& system_;
     std::u16string text_;
     Utf16Offsets offsets_;
-    GObjectPtr<PangoLayout> layout_;
-    AttrListPtr attributes_;
-    bool attributesChanged_ = false;
+    std::vector<Piece> pieces_;
+    bool measured_ = false;  // piece tops and heights are up to date
     // Effects travel through Pango as foreground colours whose red channel is
     // the effect's position in this list plus one.
     std::vector<const TextEffect*> effects_;
@@ -158,10 +178,36 @@ const FontInfo& PangoTextSystem::InfoOf(PangoFont* font) {
 
 PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
                                  std::u16string_view text, const TextFormat& format, float maxWidth)
-    : system_(system), text_(text), offsets_(text), layout_(pango_layout_new(context)),
-      attributes_(pango_attr_list_new()) {
-    if (!layout_ || !attributes_) throw std::runtime_error("Could not lay out PDF text");
-    PangoLayout* layout = layout_.get();
+    : system_(system), text_(text), offsets_(text) {
+    std::size_t first = 0;
+    while (text.size() - first > MaxPieceUnits) {
+        std::size_t cut = first + MaxPieceUnits;
+        std::size_t next = cut;
+        for (std::size_t i = cut; i > first + MaxPieceUnits / 2; --i) {
+            if (text[i - 1] == u' ') {
+                cut = next = i;  // the space stays at the end of the first piece
+                break;
+            }
+            if (text[i - 1] == u'\n') {
+                cut = i - 1;  // the line break belongs to neither piece
+                next = i;
+                break;
+            }
+        }
+        if (cut == next && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF) cut = next = cut - 1;
+        AddPiece(context, format, maxWidth, first, cut);
+        first = next;
+    }
+    AddPiece(context, format, maxWidth, first, text.size());
+}
+
+void PangoTextLayout::AddPiece(PangoContext* context, const TextFormat& format, float maxWidth,
+                               std::size_t first, std::size_t end) {
+    Piece piece;
+    piece.layout.reset(pango_layout_new(context));
+    piece.attributes.reset(pango_attr_list_new());
+    if (!piece.layout || !piece.attributes) throw std::runtime_error("Could not lay out PDF text");
+    PangoLayout* layout = piece.layout.get();
     FontDescriptionPtr description(pango_font_description_new());
     if (!description) throw std::runtime_error("Could not load the PDF text format");
     pango_font_description_set_family(description.get(), FamilyList(format.family).c_str());
@@ -187,16 +233,27 @@ PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_width(layout, PangoUnits(maxWidth));
-    const std::string& utf8 = offsets_.Utf8();
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    piece.base = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(first)));
+    piece.length = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(end))) - piece.base;
+    pango_layout_set_text(layout, offsets_.Utf8().data() + piece.base, piece.length);
+    pieces_.push_back(std::move(piece));
 }
 
 void PangoTextLayout::Change(PangoAttribute* attribute, TextRange range) {
     if (attribute == nullptr) return;
-    attribute->start_index = offsets_.ByteOf(range.start);
-    attribute->end_index = offsets_.ByteOf(range.start + range.length);
-    pango_attr_list_change(attributes_.get(), attribute);
-    attributesChanged_ = true;
+    const auto first = static_cast<int>(offsets_.ByteOf(range.start));
+    const auto end = static_cast<int>(offsets_.ByteOf(range.start + range.length));
+    for (Piece& piece : pieces_) {
+        const int start = std::max(first, piece.base);
+        const int stop = std::min(end, piece.base + piece.length);
+        if (start >= stop) continue;
+        PangoAttribute* copy = pango_attribute_copy(attribute);
+        copy->start_index = static_cast<guint>(start - piece.base);
+        copy->end_index = static_cast<guint>(stop - piece.base);
+        pango_attr_list_change(piece.attributes.get(), copy);
+        piece.changed = true;
+    }
+    pango_attribute_destroy(attribute);
 }
 
 void PangoTextLayout::SetDrawingEffect(TextRange range, const TextEffect* effect) {
@@ -207,28 +264,44 @@ void PangoTextLayout::SetDrawingEffect(TextRange range, const TextEffect* effect
     Change(pango_attr_foreground_new(mark, 0, 0), range);
 }
 
-PangoLayout* PangoTextLayout::Layout() {
-    if (attributesChanged_) {
-        pango_layout_set_attributes(layout_.get(), attributes_.get());
-        attributesChanged_ = false;
+const std::vector<Piece>& PangoTextLayout::Pieces() {
+    bool changed = false;
+    for (Piece& piece : pieces_) {
+        if (!piece.changed) continue;
+        pango_layout_set_attributes(piece.layout.get(), piece.attributes.get());
+        piece.changed = false;
+        changed = true;
     }
-    return layout_.get();
+    if (changed || !measured_) {
+        measured_ = true;
+        float top = 0;
+        for (Piece& piece : pieces_) {
+            piece.top = top;
+            PangoRectangle logical{};
+            pango_layout_get_extents(piece.layout.get(), nullptr, &logical);
+            piece.height = Points(logical.height);
+            top += piece.height;
+        }
+    }
+    return pieces_;
 }
 
 std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
-    LayoutIterPtr iter(pango_layout_get_iter(Layout()));
-    if (!iter) throw std::runtime_error("Could not measure PDF lines");
     std::vector<LineMetrics> lines;
     std::vector<std::uint32_t> starts;
-    do {
-        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
-        int top = 0;
-        int bottom = 0;
-        pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
-        const int baseline = pango_layout_iter_get_baseline(iter.get());
-        lines.push_back(LineMetrics{0, Points(bottom - top), Points(baseline - top)});
-        starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line->start_index)));
-    } while (pango_layout_iter_next_line(iter.get()));
+    for (const Piece& piece : Pieces()) {
+        LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
+        if (!iter) throw std::runtime_error("Could not measure PDF lines");
+        do {
+            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+            int top = 0;
+            int bottom = 0;
+            pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
+            const int baseline = pango_layout_iter_get_baseline(iter.get());
+            lines.push_back(LineMetrics{0, Points(bottom - top), Points(baseline - top)});
+            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(piece.base + line->start_index)));
+        } while (pango_layout_iter_next_line(iter.get()));
+    }
     starts.push_back(static_cast<std::uint32_t>(text_.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i].length = starts[i + 1] - starts[i];
     return lines;
@@ -236,21 +309,29 @@ std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
 
 void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, float originX,
                            float originY) {
-    LayoutIterPtr iter(pango_layout_get_iter(Layout()));
-    if (!iter) throw std::runtime_error("Could not render PDF text");
-    do {
-        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get());
-        if (run == nullptr) continue;  // the end of a line
-        PangoRectangle logical{};
-        pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
-        DrawRun(context, renderer, originX, originY, *run, logical,
-                pango_layout_iter_get_baseline(iter.get()));
-    } while (pango_layout_iter_next_run(iter.get()));
+    // A run whose baseline lies outside the band draws nothing, so long
+    // layouts drawn page by page skip those runs (and whole pieces) here.
+    for (const Piece& piece : Pieces()) {
+        const float pieceTop = originY + piece.top;
+        if (pieceTop + piece.height < context.top || pieceTop >= context.bottom) continue;
+        LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
+        if (!iter) throw std::runtime_error("Could not render PDF text");
+        do {
+            const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get());
+            if (run == nullptr) continue;  // the end of a line
+            const int baseline = pango_layout_iter_get_baseline(iter.get());
+            const float baselineY = pieceTop + Points(baseline);
+            if (baselineY < context.top || baselineY >= context.bottom) continue;
+            PangoRectangle logical{};
+            pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
+            DrawRun(context, renderer, originX, pieceTop, piece, *run, logical, baseline);
+        } while (pango_layout_iter_next_run(iter.get()));
+    }
 }
 
 void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer, float originX,
-                              float originY, const PangoLayoutRun& run, const PangoRectangle& logical,
-                              int baseline) {
+                              float originY, const Piece& piece, const PangoLayoutRun& run,
+                              const PangoRectangle& logical, int baseline) {
     const PangoItem& item = *run.item;
     const PangoGlyphString& glyphs = *run.glyphs;
     if (item.analysis.font == nullptr || glyphs.num_glyphs <= 0) return;
@@ -300,7 +381,7 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
     std::stable_sort(clusters.begin(), clusters.end(),
                      [](const ClusterStart& a, const ClusterStart& b) { return a.byte < b.byte; });
 
-    const auto firstByte = static_cast<std::uint32_t>(item.offset);
+    const auto firstByte = static_cast<std::uint32_t>(piece.base + item.offset);
     const std::uint32_t firstUnit = offsets_.UnitOf(firstByte);
     const std::uint32_t endUnit = offsets_.UnitOf(firstByte + static_cast<std::uint32_t>(item.length));
     const std::u16string_view text = std::u16string_view(text_).substr(firstUnit, endUnit - firstUnit);
@@ -364,26 +445,31 @@ std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, floa
     const auto first = static_cast<int>(offsets_.ByteOf(range.start));
     const auto last = static_cast<int>(offsets_.ByteOf(range.start + range.length));
     std::vector<HitTestRect> rects;
-    LayoutIterPtr iter(pango_layout_get_iter(Layout()));
-    if (!iter || first >= last) return rects;
-    do {
-        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
-        const int start = std::max(first, line->start_index);
-        const int end = std::min(last, line->start_index + line->length);
-        if (start >= end) continue;
-        int top = 0;
-        int bottom = 0;
-        pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
-        int* ranges = nullptr;
-        int rangeCount = 0;
-        pango_layout_line_get_x_ranges(line, start, end, &ranges, &rangeCount);
-        for (int i = 0; i < rangeCount; ++i) {
-            const float x0 = Points(ranges[2 * i]);
-            const float x1 = Points(ranges[2 * i + 1]);
-            rects.push_back(HitTestRect{originX + x0, originY + Points(top), x1 - x0, Points(bottom - top)});
-        }
-        g_free(ranges);
-    } while (pango_layout_iter_next_line(iter.get()));
+    if (first >= last) return rects;
+    for (const Piece& piece : Pieces()) {
+        if (last <= piece.base || first >= piece.base + piece.length) continue;
+        LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
+        if (!iter) return rects;
+        do {
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+            const int start = std::max(first - piece.base, line->start_index);
+            const int end = std::min(last - piece.base, line->start_index + line->length);
+            if (start >= end) continue;
+            int top = 0;
+            int bottom = 0;
+            pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
+            int* ranges = nullptr;
+            int rangeCount = 0;
+            pango_layout_line_get_x_ranges(line, start, end, &ranges, &rangeCount);
+            for (int i = 0; i < rangeCount; ++i) {
+                const float x0 = Points(ranges[2 * i]);
+                const float x1 = Points(ranges[2 * i + 1]);
+                rects.push_back(HitTestRect{originX + x0, originY + piece.top + Points(top), x1 - x0,
+                                            Points(bottom - top)});
+            }
+            g_free(ranges);
+        } while (pango_layout_iter_next_line(iter.get()));
+    }
     return rects;
 }
 

@@ -134,9 +134,10 @@ TEST(BuildPdf, AnnotationsForRecordedLinkRectangles) {
     EXPECT_EQ(pdf.objects.at(2), "<< /Type /Pages /Kids [3 0 R 4 0 R ] /Count 2 >>");
 }
 
+// 24,000 characters: longer than one piece of the host layout as well.
 TEST(LayoutBlock, LongParagraphContinuesOnTheNextPageWithinTheMargins) {
     std::u16string words;
-    for (int i = 0; i < 1500; ++i) words += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
+    for (int i = 0; i < 4000; ++i) words += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
     const PdfStructure pdf = Export({Heading(u"Title"), Paragraph(words)});
     ASSERT_GE(pdf.pages.size(), 2u);
     std::u16string drawn;
