@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "app/file_time.h"
 #include "app/layout.h"
 #include "app/main_window_win32.h"
@@ -21,6 +26,11 @@ protected:
     }
     ~InProcessMainWindow() override {
         if (main.window != nullptr) DestroyWindow(main.window);
+        // WM_DESTROY posted the quit message; left in the queue it would end
+        // the next test's message boxes at once.
+        MSG quit{};
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
     }
 
     MainWindow main{GetModuleHandleW(nullptr)};
@@ -95,6 +105,38 @@ TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
     EXPECT_EQ(main.document.encoding, TextEncoding::Utf8Bom);
     EXPECT_EQ(main.lastWriteTime, UnreadableFileTime);
     EXPECT_EQ(SendMessageW(main.editor, EM_CANUNDO, 0, 0), 0);  // loading is not an edit to undo
+}
+
+// Shows an error and, from a second thread, reads the message box's text and
+// closes it; the box's modal loop keeps the calling thread until then.
+std::wstring ShownErrorText(const MainWindow& main, std::string_view utf8Message) {
+    std::wstring text;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            HWND box = FindWindowW(L"#32770", L"Wendlesmarch Markdown");
+            wchar_t buffer[256]{};
+            // The box may be found before its text is in place.
+            if (box != nullptr && GetWindow(box, GW_OWNER) == main.window &&
+                GetDlgItemTextW(box, 0xFFFF, buffer, 256) > 0) {
+                text = buffer;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    main.ShowError(utf8Message);
+    done = true;
+    reader.join();
+    return text;
+}
+
+TEST_F(InProcessMainWindow, ShowErrorDecodesTheMessageOrSaysTheOperationFailed) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ShownErrorText(main, "Caf\xC3\xA9 could not be opened."), L"Caf\u00E9 could not be opened.");
+    EXPECT_EQ(ShownErrorText(main, "Broken \xC3 text"), L"The operation could not be completed.");
 }
 
 }  // namespace
