@@ -7,7 +7,8 @@
 //   - every '%' must start two hexadecimal digits, anywhere in the address;
 //   - an address needs a scheme ("name:") unless relative ones are allowed;
 //   - after "scheme://", a port must be decimal digits up to 65535 and a
-//     bracketed host must be a valid IPv6 or IPvFuture literal.
+//     bracketed host that stands alone must be a valid IPv6 or IPvFuture
+//     literal.
 // Everything else (spaces, non-ASCII text, empty hosts) is accepted; the
 // parser would percent-encode it.
 #include "docx/uri_check.h"
@@ -145,21 +146,33 @@ bool IsPort(std::u16string_view text) {
     return true;  // an empty port stands for port 0
 }
 
+// A name's port follows the first ':' outside brackets.
+bool IsNameAndPort(std::u16string_view authority) {
+    bool bracketed = false;
+    for (std::size_t i = 0; i < authority.size(); ++i) {
+        if (authority[i] == u'[') bracketed = true;
+        if (authority[i] == u']') bracketed = false;
+        if (authority[i] == u':' && !bracketed) return IsPort(authority.substr(i + 1));
+    }
+    return true;
+}
+
 bool IsAuthority(std::u16string_view authority) {
     const std::size_t at = authority.find(u'@');
     if (at != std::u16string_view::npos) authority.remove_prefix(at + 1);
-    if (!authority.empty() && authority.front() == u'[') {
-        const std::size_t close = authority.find(u']');
-        // Without a closing bracket the text is taken as an ordinary name.
-        if (close == std::u16string_view::npos) return true;
-        const std::u16string_view literal = authority.substr(1, close - 1);
-        const bool future = !literal.empty() && (literal.front() == u'v' || literal.front() == u'V');
-        if (!(future ? IsIpvFuture(literal) : IsIpv6Address(literal))) return false;
-        const std::u16string_view rest = authority.substr(close + 1);
+    if (authority.empty() || authority.front() != u'[') return IsNameAndPort(authority);
+    const std::size_t close = authority.find(u']');
+    // Without a closing bracket the text is taken as an ordinary name.
+    if (close == std::u16string_view::npos) return IsNameAndPort(authority);
+    const std::u16string_view literal = authority.substr(1, close - 1);
+    const bool future = !literal.empty() && (literal.front() == u'v' || literal.front() == u'V');
+    const std::u16string_view rest = authority.substr(close + 1);
+    if (future ? IsIpvFuture(literal) : IsIpv6Address(literal)) {
         return rest.empty() || rest.front() != u':' || IsPort(rest.substr(1));
     }
-    const std::size_t colon = authority.find(u':');
-    return colon == std::u16string_view::npos || IsPort(authority.substr(colon + 1));
+    // An invalid literal fails on its own; with more after it, the whole is
+    // read as a name.
+    return !rest.empty() && IsNameAndPort(authority);
 }
 
 }  // namespace

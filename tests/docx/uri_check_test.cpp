@@ -37,6 +37,9 @@ TEST(ParseUri, WebAndMailAddresses) {
         {u"http://[v1.x]/", true},
         {u"  http://example.com  ", true},         // surrounding spaces ignored
         {u"http:a.com", true},
+        {u"http://a@b@[fe80::1]:80/", true},       // the host is all after the first '@'
+        {u"http://[1.2.3.4]:80/", true},           // not a literal: read as a name
+        {u"http://[::1", true},                    // no closing bracket: a name
         {u"http://example.com/a%zz", false},       // incomplete percent escapes
         {u"http://example.com/%", false},
         {u"http://example.com/%2", false},
@@ -57,6 +60,7 @@ TEST(ParseUri, WebAndMailAddresses) {
         {u"http://[:1]/", false},
         {u"http://[1:]/", false},
         {u"http://[::1]:99999/", false},
+        {u"http://a@b@[::1]:abc/", false},
         {u"http://[v.x]/", false},
         {u"", false},
         {u" ", false},
