@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
 
 // COM objects are released through their interfaces, never deleted through
@@ -270,6 +271,9 @@ HRESULT Renderer::DrawGlyphRun(void* context, FLOAT originX, FLOAT originY, DWRI
                                const DWRITE_GLYPH_RUN* run,
                                const DWRITE_GLYPH_RUN_DESCRIPTION* description,
                                IUnknown* effect) noexcept {
+    // A run of another page's band draws nothing: return before converting it.
+    const DrawContext& band = ContextOf(context);
+    if (originY < band.top || originY >= band.bottom) return S_OK;
     return Capture([&] {
         const std::size_t count = run->glyphCount;
         GlyphRun glyphRun;
