@@ -15,10 +15,12 @@ bool HasLineBreakOrTab(std::u16string_view target) {
 // as plain text: web and mail links that parse, and "#" links to a heading.
 std::string HyperlinkAttribute(WordExportState& state, const std::u16string& link) {
     if (IsWebLink(link) && !HasLineBreakOrTab(link)) {
-        if (ParseUri(link, UriCanonicalize) < 0) return {};
-        auto [entry, added] =
-            state.linkIds.try_emplace(link, static_cast<int>(state.linkIds.size()) + 1);
-        (void)added;
+        // A target already numbered has parsed before.
+        auto entry = state.linkIds.find(link);
+        if (entry == state.linkIds.end()) {
+            if (ParseUri(link, UriCanonicalize) < 0) return {};
+            entry = state.linkIds.emplace(link, static_cast<int>(state.linkIds.size()) + 1).first;
+        }
         return "r:id=\"link" + std::to_string(entry->second) + "\"";
     }
     if (!link.empty() && link.front() == u'#') {
