@@ -207,6 +207,82 @@ TEST(LayoutTable, RowsBreakAcrossPagesWithBordersAndAHeaderFill) {
     EXPECT_EQ(borders, 2u * 121u);
 }
 
+// x of the first glyph after each actual-text span opens, in content order.
+std::vector<float> SpanStartsX(const std::string& content) {
+    static const std::regex start(R"(BDC\nBT\n/F\d+ [0-9.]+ Tf\n1 0 0 1 (-?[0-9.]+) )");
+    std::vector<float> xs;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), start); it != std::sregex_iterator(); ++it)
+        xs.push_back(std::stof((*it)[1].str()));
+    return xs;
+}
+
+TEST(LayoutBlock, ListMarkersIndentTheTextByTheirLength) {
+    struct Case {
+        std::int32_t ordinal, depth;
+        float markerX, textX;
+    };
+    const Case cases[] = {
+        {-1, 0, 60, 78},    // a bullet: at least 18
+        {10, 0, 60, 87},    // "10.": 6 x 3 + 9 = 27
+        {3, 2, 90, 111},    // depth 2 adds 30; "3." needs 21
+        {-1, 14, 210, 228}, // nesting deeper than 10 is indented like 10
+    };
+    for (const Case& c : cases) {
+        PdfBuilder builder;
+        Block item = Text(BlockKind::ListItem, {{u"item", 0, {}}});
+        item.ordinal = c.ordinal;
+        item.listDepth = c.depth;
+        builder.LayoutBlock(item);
+        EXPECT_EQ(SpanStartsX(builder.pages[0].content), (std::vector<float>{c.markerX, c.textX})) << c.ordinal;
+    }
+}
+
+TEST(LayoutTable, NineColumnsUseEightPointText) {
+    for (std::size_t columns : {8u, 9u}) {
+        PdfBuilder builder;
+        Block table;
+        table.kind = BlockKind::Table;
+        table.columnAligns.assign(columns, ColumnAlign::Left);
+        table.rows.push_back(TableRow(columns, TableCell{{u"h", 0, {}}}));
+        builder.LayoutBlock(table);
+        const std::string size = columns == 8 ? " 10 Tf\n" : " 8 Tf\n";
+        EXPECT_NE(builder.pages[0].content.find(size), std::string::npos) << columns;
+        EXPECT_EQ(builder.cursorY, 60 + builder.MakeTextLayout({{u"h", 0, {}}}, columns == 8 ? 10.0f : 8.0f,
+                                                               10, true, ColumnAlign::Left).height + 10 + 8);
+    }
+}
+
+TEST(LayoutTable, ACellTallerThanAPageContinuesInANewBand) {
+    std::u16string words;
+    for (int i = 0; i < 900; ++i) words += u"cell" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
+    Block table;
+    table.kind = BlockKind::Table;
+    table.columnAligns = {ColumnAlign::Left, ColumnAlign::Left};
+    table.rows.push_back({{{u"A", 0, {}}}, {{u"B", 0, {}}}});
+    table.rows.push_back({{{words, 0, {}}}, {{u"short", 0, {}}}});
+    const PdfStructure pdf = Export({table});
+    ASSERT_GE(pdf.pages.size(), 2u);
+    std::u16string drawn;
+    for (const auto& page : pdf.pages) drawn += ActualTexts(page.content);
+    auto letters = [](std::u16string text) {
+        std::erase(text, u' ');
+        return std::string(text.begin(), text.end());
+    };
+    // Band by band, each cell's next lines: "short" comes in the first band.
+    const std::size_t shortAt = drawn.find(u"short");
+    ASSERT_NE(shortAt, std::u16string::npos);
+    drawn.erase(shortAt, 5);
+    EXPECT_EQ(drawn.find(u"short"), std::u16string::npos);
+    EXPECT_EQ(letters(drawn), letters(u"AB" + words));
+    // The continued band starts at the top of the next page with both borders.
+    static const std::regex border(R"(\.85 \.89 \.93 RG \.55 w (\d+) ([0-9.]+) 246 ([0-9.]+) re S)");
+    std::size_t bordersAtTop = 0;
+    const std::string& second = pdf.pages[1].content;
+    for (auto it = std::sregex_iterator(second.begin(), second.end(), border); it != std::sregex_iterator(); ++it)
+        bordersAtTop += std::stof((*it)[2].str()) + std::stof((*it)[3].str()) == 732.0f;
+    EXPECT_EQ(bordersAtTop, 2u);
+}
+
 TEST(UriString, PercentEncodesAndEscapes) {
     EXPECT_EQ(UriString(u"https://a.b/x y"), "(https://a.b/x%20y)");
     EXPECT_EQ(UriString(u"http://\u00e9"), "(http://%C3%A9)");
