@@ -283,6 +283,20 @@ TEST(LayoutTable, ACellTallerThanAPageContinuesInANewBand) {
     EXPECT_EQ(bordersAtTop, 2u);
 }
 
+#ifndef _WIN32
+// The installed monospace face has no emoji; a fallback face draws it.
+TEST(HostTextLayout, FallbackFaceDrawsCharactersTheChosenFaceLacks) {
+    PdfBuilder builder;
+    builder.LayoutBlock(Text(BlockKind::Paragraph, {{u"a\U0001F600", Code, {}}}));
+    ASSERT_EQ(builder.registry.fonts.size(), 1u);
+    const std::vector<Glyph>& glyphs = builder.registry.fonts[0].glyphs;
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[1].text, u"\U0001F600");
+    EXPECT_FALSE(glyphs[1].path.empty());  // an outline, not an empty box
+    EXPECT_EQ(builder.registry.faceSet.size(), 2u);
+}
+#endif
+
 TEST(UriString, PercentEncodesAndEscapes) {
     EXPECT_EQ(UriString(u"https://a.b/x y"), "(https://a.b/x%20y)");
     EXPECT_EQ(UriString(u"http://\u00e9"), "(http://%C3%A9)");
