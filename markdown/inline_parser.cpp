@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,13 @@ std::uint32_t EmphasisStyle(char16_t ch, std::size_t n) {
     return n == 2 ? Bold : Italic;
 }
 
+// A maximal run of backticks and the next run of the same length.
+struct BacktickRun {
+    std::uint32_t start;
+    std::uint32_t length;
+    std::uint32_t nextSameLength;  // index into the runs, or kNoMatch
+};
+
 // Opening positions of '[' or '(' (not escaped) with the position of their
 // partner, or kNoMatch.
 struct PairIndex {
@@ -140,6 +148,8 @@ private:
     }
 
     std::size_t FindBacktickRun(std::size_t length, std::size_t from, std::size_t hi);
+    void IndexBacktickRuns();
+    std::size_t RunBefore(std::size_t position);
     std::size_t FindEmphasisCloser(std::size_t start, std::size_t n, char16_t c, std::size_t hi);
     // The closer search; with memo, it stops at runs where a search of the
     // same view and length failed and marks the runs it passes.
@@ -172,7 +182,9 @@ private:
     std::vector<std::unique_ptr<std::u16string>> kept_;
 
     bool backticksBuilt_ = false;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> backtickRuns_;  // (length, start)
+    std::vector<BacktickRun> backtickRuns_;  // in text order
+    std::size_t runCursor_ = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> backticksByLength_;  // (length, start)
     bool bracketsBuilt_ = false;
     PairIndex brackets_;
     bool parensBuilt_ = false;
@@ -210,25 +222,101 @@ std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, 
         Scan(i - from);
         return i < hi ? i : kNone;
     }
-    if (!backticksBuilt_) {
-        backticksBuilt_ = true;
-        for (std::size_t i = 0; i < text_.size();) {
-            if (text_[i] != u'`') {
-                ++i;
-                continue;
-            }
-            const std::size_t end = RunEnd(i, text_.size(), u'`');
-            backtickRuns_.emplace_back(static_cast<std::uint32_t>(end - i),
-                                       static_cast<std::uint32_t>(i));
-            i = end;
-        }
-        std::sort(backtickRuns_.begin(), backtickRuns_.end());
+    if (!backticksBuilt_) IndexBacktickRuns();
+    // The run that ends at from: when the search starts right after a whole
+    // run, the answer is that run's partner.
+    const std::size_t current = RunBefore(from);
+    if (current != kNone && backtickRuns_[current].start + backtickRuns_[current].length == from &&
+        backtickRuns_[current].length == length) {
+        const std::uint32_t partner = backtickRuns_[current].nextSameLength;
+        if (partner == kNoMatch || backtickRuns_[partner].start >= hi) return kNone;
+        return backtickRuns_[partner].start;
+    }
+    // The rest of a run whose first backtick was escaped.
+    if (backticksByLength_.empty()) {
+        backticksByLength_.reserve(backtickRuns_.size());
+        for (const BacktickRun& run : backtickRuns_) backticksByLength_.emplace_back(run.length, run.start);
+        std::sort(backticksByLength_.begin(), backticksByLength_.end());
     }
     const auto found = std::lower_bound(
-        backtickRuns_.begin(), backtickRuns_.end(),
+        backticksByLength_.begin(), backticksByLength_.end(),
         std::make_pair(static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(from)));
-    if (found == backtickRuns_.end() || found->first != length || found->second >= hi) return kNone;
+    if (found == backticksByLength_.end() || found->first != length || found->second >= hi) return kNone;
     return found->second;
+}
+
+void InlineParser::IndexBacktickRuns() {
+    backticksBuilt_ = true;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < text_.size();) {
+        if (text_[i] != u'`') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = RunEnd(i, text_.size(), u'`');
+        backtickRuns_.push_back(BacktickRun{static_cast<std::uint32_t>(i),
+                                            static_cast<std::uint32_t>(end - i), kNoMatch});
+        longest = std::max(longest, end - i);
+        i = end;
+    }
+    // Each run's partner is the next run of the same length.
+    std::unordered_map<std::uint32_t, std::uint32_t> laterByLength;
+    std::vector<std::uint32_t> laterByShortLength(std::min<std::size_t>(longest, 4096) + 1, kNoMatch);
+    for (std::size_t i = backtickRuns_.size(); i-- > 0;) {
+        BacktickRun& run = backtickRuns_[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        if (run.length < laterByShortLength.size()) {
+            run.nextSameLength = laterByShortLength[run.length];
+            laterByShortLength[run.length] = index;
+        } else {
+            const auto [later, inserted] = laterByLength.try_emplace(run.length, index);
+            if (!inserted) {
+                run.nextSameLength = later->second;
+                later->second = index;
+            }
+        }
+    }
+}
+
+// The last backtick run that starts before position, searched outwards from
+// the previous answer: the parse moves forward, so this is mostly a step.
+std::size_t InlineParser::RunBefore(std::size_t position) {
+    const std::size_t count = backtickRuns_.size();
+    const auto startsBefore = [&](std::size_t i) { return backtickRuns_[i].start < position; };
+    if (count == 0 || !startsBefore(0)) return kNone;
+    std::size_t low = std::min(runCursor_, count - 1);
+    std::size_t high;
+    if (startsBefore(low)) {
+        // Gallop forward: low starts before position, high does not (or is past the end).
+        std::size_t step = 1;
+        high = low + 1;
+        while (high < count && startsBefore(high)) {
+            low = high;
+            step *= 2;
+            high = low + step;
+        }
+        high = std::min(high, count);
+    } else {
+        high = low;
+        std::size_t step = 1;
+        while (true) {
+            low = high >= step ? high - step : 0;
+            if (startsBefore(low)) break;
+            high = low;
+            step *= 2;
+        }
+    }
+    // Invariant: startsBefore(low), and high == count or !startsBefore(high).
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (startsBefore(middle)) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    runCursor_ = low;
+    return low;
 }
 
 EmphasisIndex& InlineParser::Emphasis(char16_t c) {
