@@ -30,8 +30,14 @@ function(wendle_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
+  # Under Wine a path without a drive is relative to the current drive's
+  # folder, so the results file is named through Wine's Z: drive (the root).
+  set(results ${WENDLE_TEST_RESULTS}/${name}.json)
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(results Z:${results})
+  endif()
   add_test(NAME ${name}
-           COMMAND ${name} --gtest_output=json:${WENDLE_TEST_RESULTS}/${name}.json
+           COMMAND ${name} --gtest_output=json:${results}
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
