@@ -225,7 +225,8 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
         block.task = text[1] == u' ' ? 0 : 1;
         text = TrimSpacesAndTabs(text.substr(3));
     }
-    std::u16string joined(text);
+    std::u16string joined;
+    bool single = true;
     ++next_;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
@@ -234,11 +235,15 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
             Interrupts(TrimSpacesAndTabs(line.text))) {
             break;
         }
+        if (single) {
+            joined.assign(text);
+            single = false;
+        }
         AppendParagraphLine(joined, line.text, false);
         ++next_;
     }
     lastListQuoteDepth_ = block.quoteDepth;
-    block.inlines = Inlines(TrimSpacesAndTabs(joined));
+    block.inlines = Inlines(TrimSpacesAndTabs(single ? text : std::u16string_view(joined)));
 }
 
 void BlockParser::IndentedCode(Block& block) {
@@ -298,8 +303,11 @@ void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
 }
 
 void BlockParser::Paragraph(Block& block) {
+    // A one-line paragraph is parsed in place; lines are joined into a
+    // buffer only from the second line on.
+    const std::u16string_view first = lines_[next_].text;
     std::u16string joined;
-    AppendParagraphLine(joined, lines_[next_].text, true);
+    bool single = true;
     ++next_;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
@@ -313,10 +321,14 @@ void BlockParser::Paragraph(Block& block) {
             break;
         }
         if (Interrupts(trimmed)) break;
+        if (single) {
+            AppendParagraphLine(joined, first, true);
+            single = false;
+        }
         AppendParagraphLine(joined, line.text, false);
         ++next_;
     }
-    block.inlines = Inlines(TrimSpacesAndTabs(joined));
+    block.inlines = Inlines(TrimSpacesAndTabs(single ? first : std::u16string_view(joined)));
 }
 
 Document BlockParser::Run() {
