@@ -89,6 +89,48 @@ std::uint32_t EmphasisStyle(char16_t ch, std::size_t n) {
     return n == 2 ? Bold : Italic;
 }
 
+// The first index i of the sorted values with !before(values[i]) (so a lower
+// bound), searched outwards from cursor, which it then moves there: the parse
+// moves forward, so most searches take a step or two instead of a full
+// binary search over a large index.
+template <typename T, typename Before>
+std::size_t LowerBoundFrom(const std::vector<T>& values, std::size_t& cursor, Before before) {
+    const std::size_t count = values.size();
+    std::size_t low;   // all before low are before
+    std::size_t high;  // values[high] is not before, or high == count
+    std::size_t start = std::min(cursor, count);
+    if (start < count && before(values[start])) {
+        low = start + 1;
+        std::size_t step = 1;
+        high = low;
+        while (high < count && before(values[high])) {
+            low = high + 1;
+            step *= 2;
+            high = std::min(count, low + step);
+        }
+    } else {
+        high = start;
+        std::size_t step = 1;
+        low = high;
+        while (low > 0 && !before(values[low - 1])) {
+            high = low - 1;
+            low = high >= step ? high - step : 0;
+            step *= 2;
+        }
+        // values[low - 1] is before (or low == 0); refine in [low, high).
+    }
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (before(values[middle])) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    cursor = low;
+    return low;
+}
+
 // A maximal run of backticks and the next run of the same length.
 struct BacktickRun {
     std::uint32_t start;
@@ -101,6 +143,7 @@ struct BacktickRun {
 struct PairIndex {
     std::vector<std::uint32_t> opens;
     std::vector<std::uint32_t> closes;
+    std::size_t cursor = 0;
 };
 
 // For one emphasis character: every run start (a c not escaped and not
@@ -110,6 +153,7 @@ struct EmphasisIndex {
     std::vector<std::uint32_t> runStarts;
     std::vector<std::uint32_t> failedView;  // view end + 1; 0 = none
     std::vector<std::uint8_t> failedLengths;  // bit n - 1
+    std::size_t cursor = 0;
 };
 
 // A ')' that ends a title: e is the last character before it that is not a
@@ -278,45 +322,12 @@ void InlineParser::IndexBacktickRuns() {
     }
 }
 
-// The last backtick run that starts before position, searched outwards from
-// the previous answer: the parse moves forward, so this is mostly a step.
+// The last backtick run that starts before position.
 std::size_t InlineParser::RunBefore(std::size_t position) {
-    const std::size_t count = backtickRuns_.size();
-    const auto startsBefore = [&](std::size_t i) { return backtickRuns_[i].start < position; };
-    if (count == 0 || !startsBefore(0)) return kNone;
-    std::size_t low = std::min(runCursor_, count - 1);
-    std::size_t high;
-    if (startsBefore(low)) {
-        // Gallop forward: low starts before position, high does not (or is past the end).
-        std::size_t step = 1;
-        high = low + 1;
-        while (high < count && startsBefore(high)) {
-            low = high;
-            step *= 2;
-            high = low + step;
-        }
-        high = std::min(high, count);
-    } else {
-        high = low;
-        std::size_t step = 1;
-        while (true) {
-            low = high >= step ? high - step : 0;
-            if (startsBefore(low)) break;
-            high = low;
-            step *= 2;
-        }
-    }
-    // Invariant: startsBefore(low), and high == count or !startsBefore(high).
-    while (high - low > 1) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (startsBefore(middle)) {
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    runCursor_ = low;
-    return low;
+    const std::size_t after = LowerBoundFrom(backtickRuns_, runCursor_, [&](const BacktickRun& run) {
+        return run.start < position;
+    });
+    return after == 0 ? kNone : after - 1;
 }
 
 EmphasisIndex& InlineParser::Emphasis(char16_t c) {
@@ -361,10 +372,10 @@ std::size_t InlineParser::FindEmphasisCloser(std::size_t start, std::size_t n, c
 // true when one did already (and found nothing after it).
 bool InlineParser::PassedBefore(EmphasisIndex& index, std::size_t x, std::uint32_t view,
                                 std::uint8_t bit) {
-    const auto found = std::lower_bound(index.runStarts.begin(), index.runStarts.end(),
-                                        static_cast<std::uint32_t>(x));
-    if (found == index.runStarts.end() || *found != x) return false;
-    const auto slot = static_cast<std::size_t>(found - index.runStarts.begin());
+    const std::size_t slot = LowerBoundFrom(index.runStarts, index.cursor, [&](std::uint32_t start) {
+        return start < x;
+    });
+    if (slot == index.runStarts.size() || index.runStarts[slot] != x) return false;
     if (index.failedView[slot] != view) {
         index.failedView[slot] = view;
         index.failedLengths[slot] = bit;
@@ -440,9 +451,10 @@ std::size_t InlineParser::Partner(PairIndex& index, bool& built, char16_t open, 
             }
         }
     }
-    const auto found = std::lower_bound(index.opens.begin(), index.opens.end(),
-                                        static_cast<std::uint32_t>(position));
-    if (found == index.opens.end() || *found != position) {
+    const std::size_t slot = LowerBoundFrom(index.opens, index.cursor, [&](std::uint32_t opener) {
+        return opener < position;
+    });
+    if (slot == index.opens.size() || index.opens[slot] != position) {
         // Not reached: every opener the rules ask about is unescaped.
         if (open == u'[') {
             const auto partner = FindClosingBracket(text_.substr(0, hi), position + 1);
@@ -450,7 +462,7 @@ std::size_t InlineParser::Partner(PairIndex& index, bool& built, char16_t open, 
         }
         return kNone;
     }
-    const std::uint32_t partner = index.closes[static_cast<std::size_t>(found - index.opens.begin())];
+    const std::uint32_t partner = index.closes[slot];
     return partner != kNoMatch && partner < hi ? partner : kNone;
 }
 
