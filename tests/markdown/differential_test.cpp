@@ -76,6 +76,24 @@ TEST(Differential, LongGeneratedParagraphs) {
     }
 }
 
+TEST(Differential, AdversarialShapes) {
+    // The shapes the indexes exist for, small enough for the slow side.
+    const std::u16string_view units[] = {
+        u"*a ", u"_a ", u"~~a ", u"*a **b _c __d ~~e ***f ", u"*a `b` _c ``d`` ", u"[", u"[a](",
+        u"[a](b \"c ", u"[a](<b ", u"()", u"<a", u"&", u"\\`` x ", u"[r] [r]: x [", u"a*b_c~~d`e[f]",
+    };
+    for (const std::u16string_view unit : units) {
+        std::u16string text;
+        while (text.size() < 3000) text += unit;
+        ExpectSameAsReference(text);
+        std::u16string nested;
+        for (int i = 0; i < 200; ++i) nested += std::u16string(unit) + u"[*";
+        for (int i = 0; i < 200; ++i) nested += u"*](u)";
+        ExpectSameAsReference(nested);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST(Differential, Corpus) {
     const char* source = std::getenv("WENDLE_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
