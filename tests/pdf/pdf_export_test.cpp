@@ -216,6 +216,25 @@ std::vector<float> SpanStartsX(const std::string& content) {
     return xs;
 }
 
+// A glyph's size is not part of its identity: the same letters at 11.5 and
+// at 10 points share their codes; only the size in "Tf" differs.
+TEST(LayoutBlock, TheSameGlyphAtTwoSizesKeepsOneCode) {
+    Block table;
+    table.kind = BlockKind::Table;
+    table.columnAligns = {ColumnAlign::Left};
+    table.rows = {{{{u"H", 0, {}}}}, {{{u"xy", 0, {}}}}};
+    PdfBuilder builder;
+    builder.LayoutBlock(Paragraph(u"xy"));
+    builder.LayoutBlock(table);
+    ASSERT_EQ(builder.registry.fonts.size(), 1u);
+    EXPECT_EQ(builder.registry.fonts[0].glyphs.size(), 3u);  // x, y and the bold H
+    const std::string& content = builder.pages[0].content;
+    EXPECT_NE(content.find("/F1 11.5 Tf\n1 0 0 1 60 "), std::string::npos);
+    const std::size_t cell = content.rfind("/F1 10 Tf\n1 0 0 1 65 ");  // the body cell
+    ASSERT_NE(cell, std::string::npos);
+    EXPECT_EQ(content.substr(content.find(" Tm ", cell), 12), " Tm <01> Tj\n");
+}
+
 TEST(LayoutBlock, ListMarkersIndentTheTextByTheirLength) {
     struct Case {
         std::int32_t ordinal, depth;
