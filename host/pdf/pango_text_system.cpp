@@ -80,6 +80,9 @@ private:
 // and the pieces are stacked; only a paragraph that long sees the extra
 // line end at a cut.
 constexpr std::size_t MaxPieceUnits = 16384;
+// Pango rescans an unbreakable word for every line it breaks out of it, so
+// text with no space near the cut goes in much smaller pieces.
+constexpr std::size_t MaxUnbrokenPieceUnits = 2048;
 
 struct Piece {
     GObjectPtr<PangoLayout> layout;
@@ -181,9 +184,9 @@ PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
     : system_(system), text_(text), offsets_(text) {
     std::size_t first = 0;
     while (text.size() - first > MaxPieceUnits) {
-        std::size_t cut = first + MaxPieceUnits;
+        std::size_t cut = first + MaxUnbrokenPieceUnits;
         std::size_t next = cut;
-        for (std::size_t i = cut; i > first + MaxPieceUnits / 2; --i) {
+        for (std::size_t i = first + MaxPieceUnits; i > first + MaxPieceUnits / 2; --i) {
             if (text[i - 1] == u' ') {
                 cut = next = i;  // the space stays at the end of the first piece
                 break;
