@@ -8,6 +8,7 @@
 
 #include "pdf/pdf_export.h"
 #include "tests/fuzz/support/pdf_structure.h"
+#include "tests/pdf/wine_check.h"
 #include "tests/support/test_files.h"
 
 namespace wendle {
@@ -96,9 +97,8 @@ TEST(BuildPdf, LinksBecomeUriActionsAndHeadingDestinations) {
     const PdfStructure pdf = Export(blocks);
     ASSERT_GE(pdf.pages.size(), 2u);
     const std::vector<std::string>& annotations = pdf.pages.back().annotations;
-#ifdef _WIN32
-    if (annotations.empty()) GTEST_SKIP() << "this DirectWrite has no HitTestTextRange";
-#endif
+    if (annotations.empty() && testing::RunningUnderWine())
+        GTEST_SKIP() << "Wine's DirectWrite has no HitTestTextRange: no link rectangles";
     ASSERT_EQ(annotations.size(), 3u);
     EXPECT_NE(annotations[0].find("/A << /S /URI /URI (HTTPS://Example.com/a%20b\\(c\\)%C3%A9) >> >>"), std::string::npos);
     EXPECT_NE(annotations[1].find("/URI (mailto:x@example.com)"), std::string::npos);
@@ -134,27 +134,34 @@ TEST(BuildPdf, AnnotationsForRecordedLinkRectangles) {
     EXPECT_EQ(pdf.objects.at(2), "<< /Type /Pages /Kids [3 0 R 4 0 R ] /Count 2 >>");
 }
 
-// 24,000 characters: longer than one piece of the host layout as well.
+// 24,000 characters in words, and 20,000 with no break opportunity: both
+// longer than one piece of the host layout as well.
 TEST(LayoutBlock, LongParagraphContinuesOnTheNextPageWithinTheMargins) {
     std::u16string words;
     for (int i = 0; i < 4000; ++i) words += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
-    const PdfStructure pdf = Export({Heading(u"Title"), Paragraph(words)});
-    ASSERT_GE(pdf.pages.size(), 2u);
-    std::u16string drawn;
-    for (const auto& page : pdf.pages) {
-        for (float y : GlyphBaselines(page.content)) {
-            EXPECT_GT(y, 792 - 732.0f);
-            EXPECT_LT(y, 792 - 60.0f);
+    std::u16string unbroken;
+    for (int i = 0; i < 20000; ++i) unbroken += static_cast<char16_t>(u'a' + i % 26);
+    for (const std::u16string& text : {words, unbroken}) {
+        // Wine's DirectWrite never breaks inside a word that does not fit.
+        if (text == unbroken && testing::RunningUnderWine()) continue;
+        const PdfStructure pdf = Export({Heading(u"Title"), Paragraph(text)});
+        ASSERT_GE(pdf.pages.size(), 2u);
+        std::u16string drawn;
+        for (const auto& page : pdf.pages) {
+            for (float y : GlyphBaselines(page.content)) {
+                EXPECT_GT(y, 792 - 732.0f);
+                EXPECT_LT(y, 792 - 60.0f);
+            }
+            drawn += ActualTexts(page.content);
         }
-        drawn += ActualTexts(page.content);
+        // Every line is drawn exactly once, in order. Spaces are left out of
+        // the comparison: an engine may leave a line's trailing space undrawn.
+        auto letters = [](std::u16string t) {
+            std::erase(t, u' ');
+            return std::string(t.begin(), t.end());
+        };
+        EXPECT_EQ(letters(drawn), letters(u"Title" + text));
     }
-    // Every line is drawn exactly once, in order. Spaces are left out of the
-    // comparison: a layout engine may leave a line's trailing space undrawn.
-    auto letters = [](std::u16string text) {
-        std::erase(text, u' ');
-        return std::string(text.begin(), text.end());
-    };
-    EXPECT_EQ(letters(drawn), letters(u"Title" + words));
 }
 
 TEST(LayoutBlock, HeadingThatCannotKeepWithTheNextLinesMovesWithItsAnchor) {

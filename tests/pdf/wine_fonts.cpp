@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/pdf/wine_check.h"
+
 namespace {
 
-bool RunningUnderWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
+using wendle::testing::RunningUnderWine;
 
 void SetReplacement(HKEY key, const wchar_t* family, const wchar_t* installed) {
     const auto bytes = static_cast<DWORD>((wcslen(installed) + 1) * sizeof(wchar_t));
