@@ -92,18 +92,23 @@ void RealWorld(std::size_t size, int runs) {
     const std::string utf8 = CorpusText(size);
     const std::u16string text = wendle::DecodeUtf8(utf8);
     const double megabytes = static_cast<double>(utf8.size()) / 1e6;
+    // Rounds alternate the three parsers, so that a busy machine slows each
+    // of them alike; the best round of each counts.
     std::size_t blocks = 0;
-    const double ours = Time(runs, [&] { blocks = ParseAndCount(text); });
-    const double decoded = Time(runs, [&] { blocks = ParseAndCount(wendle::DecodeUtf8(utf8)); });
-    const double cmark = Time(runs, [&] {
-        char* html = cmark_markdown_to_html(utf8.data(), utf8.size(), CMARK_OPT_DEFAULT);
-        std::free(html);
-    });
-    const double md4c = Time(runs, [&] {
-        std::size_t total = 0;
-        md_html(utf8.data(), static_cast<MD_SIZE>(utf8.size()), Md4cOutput, &total,
-                MD_DIALECT_GITHUB, 0);
-    });
+    double ours = 1e30, decoded = 1e30, cmark = 1e30, md4c = 1e30;
+    for (int round = 0; round < runs; ++round) {
+        ours = std::min(ours, Time(1, [&] { blocks = ParseAndCount(text); }));
+        decoded = std::min(decoded, Time(1, [&] { blocks = ParseAndCount(wendle::DecodeUtf8(utf8)); }));
+        cmark = std::min(cmark, Time(1, [&] {
+            char* html = cmark_markdown_to_html(utf8.data(), utf8.size(), CMARK_OPT_DEFAULT);
+            std::free(html);
+        }));
+        md4c = std::min(md4c, Time(1, [&] {
+            std::size_t total = 0;
+            md_html(utf8.data(), static_cast<MD_SIZE>(utf8.size()), Md4cOutput, &total,
+                    MD_DIALECT_GITHUB, 0);
+        }));
+    }
     std::printf("real-world %.1f MiB (%zu blocks):\n", static_cast<double>(utf8.size()) / kMiB, blocks);
     std::printf("  ParseMarkdown        %7.1f MB/s  %8.2f ms\n", megabytes / ours, ours * 1e3);
     std::printf("  UTF-8 decode + parse %7.1f MB/s  %8.2f ms\n", megabytes / decoded, decoded * 1e3);
@@ -142,6 +147,10 @@ std::vector<Shape> Shapes() {
         {"[[[[ nesting", [](std::size_t n) { return Repeat(u"[", n); }},
         {"balanced [[[[x]]]] nesting", [](std::size_t n) {
              return u"[x]: /u\n\n" + Repeat(u"[", n / 2) + u"x" + Repeat(u"]", n / 2);
+         }},
+        {"long defined label, nested brackets", [](std::size_t n) {
+             const std::u16string label = Repeat(u"[", n / 8) + u"x" + Repeat(u"]", n / 8);
+             return u"[" + label + u"]: /u\n\n" + Repeat(u"[", n / 4) + u"y" + Repeat(u"]", n / 4);
          }},
         {"backtick runs of many lengths", [](std::size_t n) {
              std::u16string text;
@@ -261,8 +270,8 @@ int main(int argc, char** argv) {
         return PeakChild(static_cast<std::size_t>(std::atoi(argv[2])));
     }
     std::printf("ParseMarkdown against cmark %s and md4c, same text, same process\n", cmark_version_string());
-    RealWorld(kMiB, 10);
-    RealWorld(16 * kMiB, 3);
+    RealWorld(kMiB, 30);
+    RealWorld(16 * kMiB, 6);
     Peak(argv[0]);
     if (argc == 2 && std::strcmp(argv[1], "--quick") == 0) return 0;
     Adversarial();

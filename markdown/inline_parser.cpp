@@ -204,6 +204,8 @@ private:
     std::size_t Partner(PairIndex& index, bool& built, char16_t open, char16_t close,
                         std::size_t position, std::size_t hi);
     std::optional<LinkMatch> MatchLink(std::size_t open, std::size_t hi);
+    const LinkDestination* FindReference(std::size_t begin, std::size_t end);
+    void IndexLabelHashes();
     std::optional<LinkMatch> MatchInlineLink(std::size_t open, std::size_t close, std::size_t hi);
     std::optional<std::size_t> ScanDestinationAt(std::size_t x, std::size_t hi);
     std::size_t FindTitleEnd(std::size_t y, std::size_t hi);
@@ -235,6 +237,13 @@ private:
     PairIndex parens_;
     bool anglesBuilt_ = false;
     std::vector<std::uint32_t> angleCloses_;
+    // For each position, the normalised-label tokens of the text before it
+    // (a lower-case character per non-whitespace character, a space per
+    // whitespace run) as a count and as the two LabelHash sums.
+    bool labelHashesBuilt_ = false;
+    std::vector<std::uint32_t> tokenCount_;
+    std::vector<std::uint32_t> tokenHash1_;
+    std::vector<std::uint32_t> tokenHash2_;
     bool titlesBuilt_ = false;
     std::array<std::vector<TitleEnd>, 3> titleEnds_;  // by '"', '\'', ')'
     std::array<std::unique_ptr<EmphasisIndex>, 3> emphasis_;  // by '*', '_', '~'
@@ -584,6 +593,81 @@ std::optional<LinkMatch> InlineParser::MatchInlineLink(std::size_t open, std::si
     return LinkMatch{open + 1, close, end, Keep(UnescapeDestination(raw))};
 }
 
+std::uint64_t Power(std::uint64_t base, std::uint64_t exponent, std::uint64_t modulus) {
+    std::uint64_t result = 1;
+    base %= modulus;
+    while (exponent > 0) {
+        if ((exponent & 1) != 0) result = result * base % modulus;
+        base = base * base % modulus;
+        exponent >>= 1;
+    }
+    return result;
+}
+
+void InlineParser::IndexLabelHashes() {
+    labelHashesBuilt_ = true;
+    const std::size_t size = text_.size();
+    tokenCount_.resize(size + 1);
+    tokenHash1_.resize(size + 1);
+    tokenHash2_.resize(size + 1);
+    std::uint64_t count = 0;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    bool previousWhitespace = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool whitespace = IsWhitespace(text_[i]);
+        if (!whitespace || !previousWhitespace) {
+            const std::uint64_t digit = LabelHash::Digit(whitespace ? u' ' : ToLower(text_[i]));
+            first = (first * LabelHash::kBase1 + digit) % LabelHash::kModulus1;
+            second = (second * LabelHash::kBase2 + digit) % LabelHash::kModulus2;
+            ++count;
+        }
+        previousWhitespace = whitespace;
+        tokenCount_[i + 1] = static_cast<std::uint32_t>(count);
+        tokenHash1_[i + 1] = static_cast<std::uint32_t>(first);
+        tokenHash2_[i + 1] = static_cast<std::uint32_t>(second);
+    }
+}
+
+// LinkReferences::Find for the label text [begin, end). Nested brackets make
+// labels that contain one another; normalising each of them is quadratic when
+// a long label is defined, so beyond short labels and the rescan budget the
+// label's LabelHash comes from the prefix sums, and only a label whose hash
+// is defined is normalised.
+const LinkDestination* InlineParser::FindReference(std::size_t begin, std::size_t end) {
+    if (references_.empty()) return nullptr;
+    const std::u16string_view label = text_.substr(begin, end - begin);
+    constexpr std::size_t kShortLabel = 64;
+    if (label.size() <= kShortLabel || (!labelHashesBuilt_ && scanBudget_ > 0)) {
+        if (label.size() > kShortLabel) Scan(label.size());
+        return references_.Find(label);
+    }
+    if (!labelHashesBuilt_) IndexLabelHashes();
+    // Spaces and tabs are trimmed, whitespace before the first other
+    // character becomes one space, whitespace after the last one is dropped.
+    std::size_t trimmed = begin;
+    while (trimmed < end && IsSpaceOrTab(text_[trimmed])) ++trimmed;
+    std::size_t first = trimmed;
+    while (first < end && IsWhitespace(text_[first])) ++first;
+    if (first == end) return nullptr;  // normalises to nothing, never defined
+    std::size_t last = end;
+    while (IsWhitespace(text_[last - 1])) --last;
+    const bool leadingSpace = first > trimmed;
+    const std::uint64_t count = tokenCount_[last] - tokenCount_[first];
+    if (count + (leadingSpace ? 1 : 0) > references_.longestLabel()) return nullptr;
+    const auto segment = [&](const std::vector<std::uint32_t>& sums, std::uint64_t base,
+                             std::uint64_t modulus) {
+        const std::uint64_t shift = Power(base, count, modulus);
+        std::uint64_t hash = (sums[last] + modulus - sums[first] * shift % modulus) % modulus;
+        if (leadingSpace) hash = (LabelHash::Digit(u' ') * shift + hash) % modulus;
+        return hash;
+    };
+    const std::uint64_t hash =
+        LabelHash::Combine(segment(tokenHash1_, LabelHash::kBase1, LabelHash::kModulus1),
+                           segment(tokenHash2_, LabelHash::kBase2, LabelHash::kModulus2));
+    return references_.FindHashed(hash, [&](std::u16string_view key) { return key == NormalizeLabel(label); });
+}
+
 std::optional<LinkMatch> InlineParser::MatchLink(std::size_t open, std::size_t hi) {
     const std::size_t close = Partner(brackets_, bracketsBuilt_, u'[', u']', open, hi);
     if (close == kNone) return std::nullopt;
@@ -601,8 +685,7 @@ std::optional<LinkMatch> InlineParser::MatchLink(std::size_t open, std::size_t h
             end = second + 1;
         }
     }
-    const LinkDestination* destination =
-        references_.Find(text_.substr(labelBegin, labelEnd - labelBegin));
+    const LinkDestination* destination = FindReference(labelBegin, labelEnd);
     if (destination == nullptr) return std::nullopt;
     LinkTarget target;
     if (!destination->text.empty()) target = LinkTarget{destination->text, destination->hash};

@@ -52,7 +52,7 @@ const LinkDestination* LinkReferences::SharedDestination(std::u16string_view des
 }
 
 void LinkReferences::Add(std::u16string_view label, std::u16string_view destination) {
-    const std::uint64_t hash = HashText(label);
+    const std::uint64_t hash = LabelHash::Of(label);
     if (FindLabel(label, hash) != nullptr) return;
     const LinkDestination* shared = SharedDestination(destination);
     GrowIfNeeded(labels_, labelCount_);
@@ -85,7 +85,7 @@ const LinkDestination* LinkReferences::Find(std::u16string_view label) const {
         key.push_back(ToLower(ch));
         if (key.size() > longestLabel_) return nullptr;
     }
-    const LabelSlot* slot = FindLabel(key, HashText(key));
+    const LabelSlot* slot = FindLabel(key, LabelHash::Of(key));
     return slot == nullptr ? nullptr : slot->destination;
 }
 

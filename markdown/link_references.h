@@ -22,6 +22,31 @@ inline std::uint64_t HashText(std::u16string_view text) {
     return hash;
 }
 
+// The hash of a normalised label that LinkReferences keys labels by: two
+// polynomial hashes (the key's code units as digits) in one number, so that
+// the inline parser can compute it for any stretch of a block's text from
+// prefix sums.
+struct LabelHash {
+    static constexpr std::uint64_t kModulus1 = 1000000007;
+    static constexpr std::uint64_t kModulus2 = 998244353;
+    static constexpr std::uint64_t kBase1 = 911382323;
+    static constexpr std::uint64_t kBase2 = 972663749;
+
+    static std::uint64_t Digit(char16_t unit) { return std::uint64_t{unit} + 1; }
+    static std::uint64_t Combine(std::uint64_t first, std::uint64_t second) {
+        return (first << 32) | second;
+    }
+    static std::uint64_t Of(std::u16string_view key) {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        for (const char16_t unit : key) {
+            first = (first * kBase1 + Digit(unit)) % kModulus1;
+            second = (second * kBase2 + Digit(unit)) % kModulus2;
+        }
+        return Combine(first, second);
+    }
+};
+
 struct LinkDestination {
     std::u16string text;  // already unescaped
     std::uint64_t hash = 0;
@@ -36,7 +61,23 @@ public:
     // The destination of a label as written between the brackets, or null.
     const LinkDestination* Find(std::u16string_view label) const;
 
+    // The destination of the normalised label with this LabelHash, when
+    // matches (called with a stored label of that hash) confirms it.
+    template <typename Matches>
+    const LinkDestination* FindHashed(std::uint64_t hash, Matches matches) const {
+        if (labels_.empty()) return nullptr;
+        const std::size_t mask = labels_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            const LabelSlot& slot = labels_[i];
+            if (slot.destination == nullptr) return nullptr;
+            if (slot.hash == hash && matches(std::u16string_view(labelText_).substr(slot.offset, slot.length))) {
+                return slot.destination;
+            }
+        }
+    }
+
     bool empty() const { return labelCount_ == 0; }
+    std::size_t longestLabel() const { return longestLabel_; }
 
 private:
     // Open addressing with linear probing over one flat array each, so that

@@ -94,6 +94,44 @@ TEST(Differential, AdversarialShapes) {
     }
 }
 
+TEST(Differential, LongLabels) {
+    // Labels past the short-label limit are looked up by hash: whitespace
+    // runs of every kind, letter case, hard breaks, nesting and near misses.
+    constexpr std::array<std::u16string_view, 12> kLabelPieces{
+        u"word", u"WORD", u" ", u"   ", u"\t", u"\u3000", u"\u00C4", u"\u00E4", u"x", u"[y]", u"\\]", u"  \n",
+    };
+    std::mt19937 random(99);
+    std::uniform_int_distribution<std::size_t> pick(0, kLabelPieces.size() - 1);
+    for (int round = 0; round < 200; ++round) {
+        std::u16string text;
+        std::vector<std::u16string> labels;
+        for (int d = 0; d < 3; ++d) {
+            std::u16string label;
+            while (label.size() < 70) label += kLabelPieces[pick(random)];
+            std::erase(label, u'\n');
+            labels.push_back(label);
+            text += u"[" + label + u"]: /target" + std::u16string(1, static_cast<char16_t>(u'0' + d)) + u"\n";
+        }
+        text += u"\n";
+        for (int use = 0; use < 6; ++use) {
+            std::u16string label = labels[static_cast<std::size_t>(use) % labels.size()];
+            // Re-render: change case and whitespace runs here and there.
+            for (char16_t& unit : label) {
+                if (unit == u'w' && (random() & 1) != 0) unit = u'W';
+                if (unit == u' ' && (random() & 3) == 0) unit = u'\t';
+            }
+            if ((random() & 3) == 0) label.insert(0, u"  \n");
+            if ((random() & 3) == 0) label += u"\u3000";
+            if ((random() & 7) == 0) label.pop_back();
+            const std::u16string nest((random() & 3), u'[');
+            text += nest + u"[" + label + u"]" + std::u16string(nest.size(), u']') + u" ";
+            if ((random() & 1) != 0) text += u"[text][" + label + u"] ";
+        }
+        ExpectSameAsReference(text);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST(Differential, Corpus) {
     const char* source = std::getenv("WENDLE_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
