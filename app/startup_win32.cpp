@@ -31,10 +31,12 @@ bool RegisterMainWindowClass(HINSTANCE instance) noexcept {
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = MainWindowProcedure;
     windowClass.hInstance = instance;
+    // Both icons are shared: the system owns them, as the class keeps them for
+    // the life of the process and nothing here could destroy them.
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(ApplicationIconId));
     windowClass.hIconSm = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(ApplicationIconId), IMAGE_ICON,
-                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = MainWindowClassName;
     return RegisterClassExW(&windowClass) != 0;

@@ -1,5 +1,5 @@
-// The resources built into WendlesmarchMarkdown.exe: its application manifest
-// and the icon group 101.
+// The resources built into WendlesmarchMarkdown.exe: its application manifest,
+// the icon group 101, and the window class that takes its icons from there.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/main_window_win32.h"
+#include "app/startup_win32.h"
 
 namespace wendle {
 namespace {
@@ -100,6 +101,24 @@ TEST(Executable, IconGroupHoldsFourThirtyTwoBitSizes) {
         EXPECT_EQ(byte(entry + 1), sizes[i]) << "height of image " << i;
         EXPECT_EQ(byte(entry + 6), 32) << "bits per pixel of image " << i;
     }
+}
+
+TEST(Executable, WindowClassTakesBothIconsSharedFromResource101) {
+    // Loaded as a module (not as data) so that the system's cache of shared icons knows it.
+    const AppModule app(0);
+    ASSERT_NE(app.get(), nullptr) << "cannot load WENDLE_APP_EXE";
+    ASSERT_TRUE(RegisterMainWindowClass(app.get()));
+    WNDCLASSEXW registered{};
+    registered.cbSize = sizeof registered;
+    ASSERT_TRUE(GetClassInfoExW(app.get(), MainWindowClassName, &registered));
+    const HICON large = LoadIconW(app.get(), MAKEINTRESOURCEW(ApplicationIconId));
+    const HANDLE smallIcon = LoadImageW(app.get(), MAKEINTRESOURCEW(ApplicationIconId), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    EXPECT_NE(registered.hIcon, nullptr);
+    EXPECT_EQ(registered.hIcon, large);
+    // A shared icon is the system's to free; any other would be left without an owner.
+    EXPECT_EQ(registered.hIconSm, smallIcon);
+    UnregisterClassW(MainWindowClassName, app.get());
 }
 
 }  // namespace
