@@ -107,6 +107,37 @@ TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
     EXPECT_EQ(SendMessageW(main.editor, EM_CANUNDO, 0, 0), 0);  // loading is not an edit to undo
 }
 
+// Whether this system's rich-edit control moves its text for EM_SETMARGINS
+// (Wine 8's does not: its formatting rectangle stays the client rectangle).
+bool RichEditHonoursMargins(HWND parent) {
+    const HWND probe = CreateWindowExW(0, L"RICHEDIT50W", L"", WS_CHILD | ES_MULTILINE, 0, 0, 400, 100, parent,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(probe, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(50, 50));
+    RECT format{};
+    SendMessageW(probe, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    DestroyWindow(probe);
+    return format.left >= 50;
+}
+
+TEST_F(InProcessMainWindow, BothViewsGetTheTextMarginOnEachSide) {
+    ASSERT_NE(window, nullptr);
+    if (!RichEditHonoursMargins(window)) GTEST_SKIP() << "this rich-edit control ignores EM_SETMARGINS";
+    RECT client{};
+    GetClientRect(window, &client);
+    const std::int32_t margin = LayoutForClient(client.right, client.bottom, main.dpi).textMargin;
+    for (HWND view : {main.readingView, main.editor}) {
+        RECT viewClient{};
+        GetClientRect(view, &viewClient);
+        RECT format{};
+        SendMessageW(view, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        // The control may add its own inset of a pixel or two.
+        EXPECT_GE(format.left, margin);
+        EXPECT_LE(format.left, margin + 2);
+        EXPECT_LE(format.right, viewClient.right - margin);
+        EXPECT_GE(format.right, viewClient.right - margin - 2);
+    }
+}
+
 // Shows an error and, from a second thread, reads the message box's text and
 // closes it; the box's modal loop keeps the calling thread until then.
 std::wstring ShownErrorText(const MainWindow& main, std::string_view utf8Message) {
