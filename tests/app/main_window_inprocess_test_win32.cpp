@@ -1,6 +1,7 @@
 // The main window created inside the test process, where its state and
 // messages that carry pointers (WM_DPICHANGED, WM_GETMINMAXINFO) can be reached.
 #include <windows.h>
+#include <richedit.h>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,28 @@ TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
     EXPECT_EQ(main.document.encoding, TextEncoding::Utf8Bom);
     EXPECT_EQ(main.lastWriteTime, UnreadableFileTime);
     EXPECT_EQ(SendMessageW(main.editor, EM_CANUNDO, 0, 0), 0);  // loading is not an edit to undo
+}
+
+// What the views keep of their configuration. Not checked: the Reading view's
+// link notifications without focus, as Wine 8 ignores EM_SETEDITSTYLE.
+TEST_F(InProcessMainWindow, ViewsAreConfiguredAsCreated) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SendMessageW(main.editor, EM_GETTEXTMODE, 0, 0), TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE);
+    EXPECT_EQ(SendMessageW(main.readingView, EM_GETEVENTMASK, 0, 0), ENM_LINK);
+    EXPECT_EQ(SendMessageW(main.editor, EM_GETEVENTMASK, 0, 0), ENM_CHANGE);
+    EXPECT_EQ(SendMessageW(main.editor, EM_GETLIMITTEXT, 0, 0), 0x1000000);
+    EXPECT_EQ(SendMessageW(main.readingView, EM_GETLIMITTEXT, 0, 0), 0x2000000);
+
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    SendMessageW(main.editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    EXPECT_STREQ(format.szFaceName, L"Consolas");
+    EXPECT_EQ(format.yHeight, 225);
+    EXPECT_EQ(format.crTextColor, RGB(0x19, 0x27, 0x39));
+    EXPECT_EQ(format.dwEffects & CFE_AUTOCOLOR, 0u);  // the colour set, not the system's
+
+    // Files dropped on the window are accepted.
+    EXPECT_NE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 }
 
 // Whether this system's rich-edit control moves its text for EM_SETMARGINS
