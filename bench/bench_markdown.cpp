@@ -2,7 +2,9 @@
 // HTML, in this process), on real-world Markdown of about 1 MiB and 16 MiB;
 // then the adversarial shapes at 1 MiB and 4 MiB (and once at 16 MiB) with
 // the growth of their time; then the peak memory of a process that parses a
-// 16 MiB document. Started with --peak MIB, the executable is that process.
+// 16 MiB document. Sizes that are compared run in fresh processes (this
+// executable with --peak MIB or --shape INDEX MIB RUNS), so that one
+// measurement does not inherit the heap that an earlier one grew.
 #include <cmark.h>
 #include <md4c-html.h>
 #include <spawn.h>
@@ -10,7 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
@@ -69,15 +70,21 @@ std::string CorpusText(std::size_t size) {
     return text;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// The thread's processor time: on a shared machine it counts only the work
+// itself, not the time other processes take the core.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-// Best of runs.
+// Best of runs, in seconds of processor time.
 double Time(int runs, const std::function<void()>& work) {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
+        const double start = CpuSeconds();
         work();
-        best = std::min(best, Seconds(Clock::now() - start));
+        best = std::min(best, CpuSeconds() - start);
     }
     return best;
 }
@@ -169,8 +176,8 @@ std::vector<Shape> Shapes() {
         {"< autolink openers", [](std::size_t n) { return Repeat(u"<a", n); }},
         {"long run of &", [](std::size_t n) { return Repeat(u"&", n); }},
         {"40-column table", [](std::size_t n) {
-             std::u16string header = u"|" + Repeat(u"h|", 80) + u"\n|" + Repeat(u"-|", 80) + u"\n";
-             return header + Repeat(u"|" + Repeat(u"*x* `y`|", 40 * 8) + u"\n", n);
+             const std::u16string header = u"|" + Repeat(u"h|", 80) + u"\n|" + Repeat(u":-:|", 160) + u"\n";
+             return header + Repeat(u"|" + Repeat(u"*x* `y`|", 320) + u"\n", n);
          }},
         {"deep quote nesting", [](std::size_t n) {
              std::u16string text;
@@ -197,22 +204,6 @@ std::vector<Shape> Shapes() {
     };
 }
 
-void Adversarial() {
-    std::printf("\nadversarial shapes (best of 3; a 4 MiB input should take at most ~5x a 1 MiB one):\n");
-    std::printf("  %-40s %10s %10s %7s %10s\n", "shape", "1 MiB", "4 MiB", "ratio", "16 MiB");
-    for (const Shape& shape : Shapes()) {
-        // Sizes in bytes of the UTF-8 file: these shapes are ASCII.
-        const std::u16string small = shape.make(kMiB);
-        const std::u16string large = shape.make(4 * kMiB);
-        const std::u16string huge = shape.make(16 * kMiB);
-        const double a = Time(3, [&] { ParseAndCount(small); });
-        const double b = Time(3, [&] { ParseAndCount(large); });
-        const double c = Time(1, [&] { ParseAndCount(huge); });
-        std::printf("  %-40s %8.1f ms %8.1f ms %6.2fx %8.1f ms\n", shape.name, a * 1e3, b * 1e3, b / a, c * 1e3);
-        std::fflush(stdout);
-    }
-}
-
 // A field of /proc/self/status in KiB ("VmHWM", the peak resident size, or
 // "VmRSS", the current one).
 long StatusKilobytes(const char* field) {
@@ -227,6 +218,70 @@ long StatusKilobytes(const char* field) {
 
 // Starts a new peak: the kernel resets VmHWM to the current size.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Runs this executable with args and returns what it printed.
+std::string RunSelf(std::vector<std::string> args) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    if (failed != 0) return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return output;
+}
+
+// The child for one shape and size: best of runs, in milliseconds, then the
+// peak resident size in MiB.
+int ShapeChild(std::size_t index, std::size_t mebibytes, int runs) {
+    const std::u16string text = Shapes().at(index).make(mebibytes * kMiB);
+    const double best = Time(runs, [&] { ParseAndCount(text); });
+    std::printf("%.3f %.1f\n", best * 1e3, static_cast<double>(StatusKilobytes("VmHWM")) / 1024);
+    return 0;
+}
+
+void Adversarial(const char* self) {
+    std::printf("\nadversarial shapes, processor time, each size in fresh processes (best of 3 x 9 runs\n"
+                "at 1 MiB, 3 x 5 at 4 MiB, one at 16 MiB; a 4 MiB input should take at most ~5x a 1 MiB\n"
+                "one; peak = the process at 16 MiB):\n");
+    std::printf("  %-40s %10s %10s %7s %10s %9s\n", "shape", "1 MiB", "4 MiB", "ratio", "16 MiB", "peak");
+    const std::vector<Shape> shapes = Shapes();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        // The best of three processes for each compared size.
+        const auto measure = [&](const char* mebibytes, const char* runs) {
+            double best = 1e30;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                double milliseconds = 1e30;
+                std::sscanf(RunSelf({self, "--shape", std::to_string(i), mebibytes, runs}).c_str(), "%lf",
+                            &milliseconds);
+                best = std::min(best, milliseconds);
+            }
+            return best;
+        };
+        const double small = measure("1", "9");
+        const double large = measure("4", "5");
+        double huge = 0, peakMebibytes = 0;
+        std::sscanf(RunSelf({self, "--shape", std::to_string(i), "16", "1"}).c_str(), "%lf %lf", &huge,
+                    &peakMebibytes);
+        std::printf("  %-40s %7.1f ms %7.1f ms %6.2fx %7.1f ms %5.0f MiB\n", shapes[i].name, small, large,
+                    large / small, huge, peakMebibytes);
+        std::fflush(stdout);
+    }
+}
 
 // The child: decode the file as the shell does, drop the bytes, parse once.
 int PeakChild(std::size_t mebibytes) {
@@ -266,14 +321,23 @@ void Peak(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--shape") == 0) {
+        return ShapeChild(static_cast<std::size_t>(std::atoi(argv[2])), static_cast<std::size_t>(std::atoi(argv[3])),
+                          std::atoi(argv[4]));
+    }
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
         return PeakChild(static_cast<std::size_t>(std::atoi(argv[2])));
     }
-    std::printf("ParseMarkdown against cmark %s and md4c, same text, same process\n", cmark_version_string());
+    if (argc == 2 && std::strcmp(argv[1], "--adversarial") == 0) {
+        Adversarial(argv[0]);
+        return 0;
+    }
+    std::printf("ParseMarkdown against cmark %s and md4c, same text, same process, processor time\n",
+                cmark_version_string());
     RealWorld(kMiB, 30);
     RealWorld(16 * kMiB, 6);
     Peak(argv[0]);
     if (argc == 2 && std::strcmp(argv[1], "--quick") == 0) return 0;
-    Adversarial();
+    Adversarial(argv[0]);
     return 0;
 }
