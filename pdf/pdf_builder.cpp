@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace wendle {
 namespace {
@@ -122,12 +123,34 @@ void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float s
     const DrawContext context{&CurrentPage(), top, bottom};
     layout.layout->Draw(context, renderer, x, originY);
 
-    for (const LinkRange& link : layout.links) {
-        for (const HitTestRect& rect : layout.layout->HitTestTextRange(link.range, x, originY)) {
-            if (rect.top < top || rect.top >= bottom || !(rect.width > 0)) continue;
-            CurrentPage().links.push_back(
-                LinkRect{rect.left, rect.top, rect.width, rect.height, link.target});
-        }
+    if (layout.links.empty()) return;
+    // Hit-test rectangles move with the origin, so they are found once at
+    // (0, 0) and shifted for each band.
+    if (!layout.linkHitsFound) {
+        for (std::size_t i = 0; i < layout.links.size(); ++i)
+            for (const HitTestRect& rect : layout.layout->HitTestTextRange(layout.links[i].range, 0, 0))
+                layout.linkHits.push_back(LinkHit{rect, i});
+        layout.linkHitsByTop.resize(layout.linkHits.size());
+        std::iota(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(), std::size_t{0});
+        std::stable_sort(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(),
+                         [&](std::size_t a, std::size_t b) {
+                             return layout.linkHits[a].rect.top < layout.linkHits[b].rect.top;
+                         });
+        layout.linkHitsFound = true;
+    }
+    // The rectangles whose top lies in the band, in the order recorded.
+    auto pageTop = [&](std::size_t hit) { return layout.linkHits[hit].rect.top + originY; };
+    const auto first = std::partition_point(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(),
+                                            [&](std::size_t hit) { return pageTop(hit) < top; });
+    const auto last = std::partition_point(first, layout.linkHitsByTop.end(),
+                                           [&](std::size_t hit) { return pageTop(hit) < bottom; });
+    std::vector<std::size_t> band(first, last);
+    std::sort(band.begin(), band.end());
+    for (std::size_t hit : band) {
+        const HitTestRect& rect = layout.linkHits[hit].rect;
+        if (!(rect.width > 0)) continue;
+        CurrentPage().links.push_back(LinkRect{rect.left + x, rect.top + originY, rect.width, rect.height,
+                                               layout.links[layout.linkHits[hit].link].target});
     }
 }
 

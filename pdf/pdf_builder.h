@@ -27,11 +27,24 @@ struct LinkRange {
     std::u16string target;
 };
 
+// A link's hit-test rectangle at layout origin (0, 0).
+struct LinkHit {
+    HitTestRect rect;
+    std::size_t link = 0;  // index into BlockLayout::links
+};
+
 struct BlockLayout {
     std::unique_ptr<TextLayout> layout;
     std::vector<LineMetrics> lines;
     std::vector<LinkRange> links;
     float height = 0;  // sum of the line heights
+
+    // The links' rectangles in link and line order, and their positions
+    // sorted by top: found on the first draw, so that a layout drawn in many
+    // bands hit-tests its links once and each band looks up only its own.
+    mutable std::vector<LinkHit> linkHits;
+    mutable std::vector<std::size_t> linkHitsByTop;
+    mutable bool linkHitsFound = false;
 };
 
 class PdfBuilder {

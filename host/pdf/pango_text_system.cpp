@@ -84,6 +84,12 @@ constexpr std::size_t MaxPieceUnits = 16384;
 // text with no space near the cut goes in much smaller pieces.
 constexpr std::size_t MaxUnbrokenPieceUnits = 2048;
 
+struct PieceLine {
+    PangoLayoutLine* line = nullptr;  // owned by the piece's layout
+    int top = 0;                       // Pango units from the top of the piece
+    int bottom = 0;
+};
+
 struct Piece {
     GObjectPtr<PangoLayout> layout;
     AttrListPtr attributes;
@@ -92,6 +98,7 @@ struct Piece {
     bool changed = false;
     float top = 0;  // y of the piece's first line in the whole layout
     float height = 0;
+    std::vector<PieceLine> lines;  // in order, for hit tests by text position
 };
 
 class PangoTextLayout final : public TextLayout {
@@ -284,6 +291,15 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
             pango_layout_get_extents(piece.layout.get(), nullptr, &logical);
             piece.height = Points(logical.height);
             top += piece.height;
+            piece.lines.clear();
+            LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
+            if (!iter) throw std::runtime_error("Could not lay out PDF text");
+            do {
+                PieceLine line;
+                line.line = pango_layout_iter_get_line_readonly(iter.get());
+                pango_layout_iter_get_line_yrange(iter.get(), &line.top, &line.bottom);
+                piece.lines.push_back(line);
+            } while (pango_layout_iter_next_line(iter.get()));
         }
     }
     return pieces_;
@@ -451,27 +467,27 @@ std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, floa
     if (first >= last) return rects;
     for (const Piece& piece : Pieces()) {
         if (last <= piece.base || first >= piece.base + piece.length) continue;
-        LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
-        if (!iter) return rects;
-        do {
-            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
-            const int start = std::max(first - piece.base, line->start_index);
-            const int end = std::min(last - piece.base, line->start_index + line->length);
+        const int localFirst = first - piece.base;
+        const int localLast = last - piece.base;
+        // Lines are in text order: start at the first one that reaches the range.
+        auto line = std::partition_point(piece.lines.begin(), piece.lines.end(), [&](const PieceLine& l) {
+            return l.line->start_index + l.line->length <= localFirst;
+        });
+        for (; line != piece.lines.end() && line->line->start_index < localLast; ++line) {
+            const int start = std::max(localFirst, line->line->start_index);
+            const int end = std::min(localLast, line->line->start_index + line->line->length);
             if (start >= end) continue;
-            int top = 0;
-            int bottom = 0;
-            pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
             int* ranges = nullptr;
             int rangeCount = 0;
-            pango_layout_line_get_x_ranges(line, start, end, &ranges, &rangeCount);
+            pango_layout_line_get_x_ranges(line->line, start, end, &ranges, &rangeCount);
             for (int i = 0; i < rangeCount; ++i) {
                 const float x0 = Points(ranges[2 * i]);
                 const float x1 = Points(ranges[2 * i + 1]);
-                rects.push_back(HitTestRect{originX + x0, originY + piece.top + Points(top), x1 - x0,
-                                            Points(bottom - top)});
+                rects.push_back(HitTestRect{originX + x0, originY + piece.top + Points(line->top), x1 - x0,
+                                            Points(line->bottom - line->top)});
             }
             g_free(ranges);
-        } while (pango_layout_iter_next_line(iter.get()));
+        }
     }
     return rects;
 }
