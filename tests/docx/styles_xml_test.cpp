@@ -46,7 +46,12 @@ std::string Definitions() {
         "<w:abstractNum w:abstractNumId=\"0\"><w:multiLevelType w:val=\"multilevel\"/>";
     for (int k = 0; k < 9; ++k) xml += Level(k, "bullet", k % 2 == 0 ? "&#8226;" : "&#9702;");
     xml += "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\"><w:multiLevelType w:val=\"multilevel\"/>";
-    for (int k = 0; k < 9; ++k) xml += Level(k, "decimal", "%" + std::to_string(k + 1) + ".");
+    for (int k = 0; k < 9; ++k) {
+        std::string format = "%";  // built in steps: GCC 12 misreads "%" + string as overlapping
+        format += std::to_string(k + 1);
+        format += ".";
+        xml += Level(k, "decimal", format);
+    }
     xml += "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>";
     return xml;
 }
