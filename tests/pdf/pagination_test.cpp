@@ -105,16 +105,20 @@ TEST(Pagination, LinkRectanglesAreRecordedOnThePageWhereTheirLineIsDrawn) {
     PdfBuilder builder(std::make_unique<testing::FakeTextSystem>());
     builder.cursorY = 700;
     Block paragraph;
-    paragraph.inlines = {InlineRun{u"ab", 0, u"#x"}, InlineRun{u"\ncd", 0, u"#y"}};
+    // "#x" wraps from the last line of page 1 to page 2, where "#y" follows.
+    paragraph.inlines = {InlineRun{u"ab\ncd", 0, u"#x"}, InlineRun{u"ef", 0, u"#y"}};
     builder.LayoutBlock(paragraph);
     ASSERT_EQ(builder.pages.size(), 2u);
     ASSERT_EQ(builder.pages[0].links.size(), 1u);
     EXPECT_EQ(builder.pages[0].links[0].target, u"#x");
     EXPECT_EQ(builder.pages[0].links[0].y, 700.0f);
     EXPECT_EQ(builder.pages[0].links[0].width, 11.5f);
-    ASSERT_EQ(builder.pages[1].links.size(), 1u);
-    EXPECT_EQ(builder.pages[1].links[0].target, u"#y");
+    ASSERT_EQ(builder.pages[1].links.size(), 2u);
+    EXPECT_EQ(builder.pages[1].links[0].target, u"#x");
     EXPECT_EQ(builder.pages[1].links[0].y, 60.0f);
+    EXPECT_EQ(builder.pages[1].links[1].target, u"#y");
+    EXPECT_EQ(builder.pages[1].links[1].x, 60 + 2 * 5.75f);
+    EXPECT_EQ(builder.pages[1].links[1].y, 60.0f);
 }
 
 }  // namespace
