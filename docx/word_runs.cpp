@@ -75,36 +75,33 @@ std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs) {
 }
 
 void AppendEscapedXmlText(std::string& out, std::u16string_view text) {
-    // ASCII is its own UTF-8 and goes straight out; each stretch of other
-    // characters goes through the UTF-8 encoder in one call.
-    std::size_t wideStart = 0;
-    std::size_t wideLength = 0;
-    const auto flushWide = [&] {
-        if (wideLength == 0) return;
-        out += EncodeUtf8(text.substr(wideStart, wideLength));
-        wideLength = 0;
-    };
+    // ASCII is its own UTF-8 and goes straight out; other characters are
+    // gathered and go through the UTF-8 encoder together. A dropped unit does
+    // not end the gathering, so the halves of a surrogate pair around it still
+    // meet.
+    std::u16string wide;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i];
         if (ch >= 0x80 && ch <= 0xFFFD) {
-            if (wideLength == 0) wideStart = i;
-            ++wideLength;
+            wide += ch;
             continue;
         }
-        flushWide();
+        // XML 1.0 cannot carry the other controls, U+FFFE or U+FFFF.
+        if (ch >= 0x80 || (ch < 0x20 && ch != u'\t' && ch != u'\n')) continue;
+        if (!wide.empty()) {
+            out += EncodeUtf8(wide);
+            wide.clear();
+        }
         switch (ch) {
         case u'"': out += "&quot;"; break;
         case u'&': out += "&amp;"; break;
         case u'\'': out += "&apos;"; break;
         case u'<': out += "&lt;"; break;
         case u'>': out += "&gt;"; break;
-        default:
-            // XML 1.0 cannot carry the other controls, U+FFFE or U+FFFF.
-            if (ch == u'\t' || ch == u'\n' || (ch >= 0x20 && ch < 0x80)) out += static_cast<char>(ch);
-            break;
+        default: out += static_cast<char>(ch); break;
         }
     }
-    flushWide();
+    if (!wide.empty()) out += EncodeUtf8(wide);
 }
 
 std::string EscapeXmlText(std::u16string_view text) {

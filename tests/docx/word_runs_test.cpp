@@ -34,6 +34,7 @@ TEST(EscapeXmlText, EscapesMarkupAndDropsWhatXmlCannotHold) {
         {u"\xFFFE\xFFFF\xFFFD", "\xEF\xBF\xBD"},        // non-characters go, U+FFFD stays
         {u"\x00E9\x4E2D", "\xC3\xA9\xE4\xB8\xAD"},      // UTF-8 out
         {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},          // a surrogate pair
+        {u"\xD83D\r\xDE00\xD83D\xFFFF\xDE00", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // joined once the unit between goes
         {std::u16string(1, u'\0') + u"x", "x"},
     };
     for (const Case& c : cases) EXPECT_EQ(EscapeXmlText(c.text), c.xml);
