@@ -242,6 +242,10 @@ void PangoTextLayout::AddPiece(PangoContext* context, const TextFormat& format, 
     // base direction and alignment, as the Windows layout does.
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // A word broken between letters shows no hyphen that is not in the text,
+    // as on Windows.
+    pango_attr_list_insert(piece.attributes.get(), pango_attr_insert_hyphens_new(FALSE));
+    piece.changed = true;
     pango_layout_set_width(layout, PangoUnits(maxWidth));
     piece.base = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(first)));
     piece.length = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(end))) - piece.base;

@@ -47,6 +47,34 @@ TEST(TextLayout, AnErrorRaisedWhileDrawingComesOutOfDraw) {
     EXPECT_GE(renderer.runs, 1);
 }
 
+class CountingRenderer final : public TextRenderer {
+public:
+    void DrawGlyphRun(const DrawContext&, float, float, const GlyphRun& run, const GlyphRunDescription*,
+                      const TextEffect*) override {
+        glyphs += run.indices.size();
+    }
+    void DrawUnderline(const DrawContext&, float, float, const TextDecoration&, const TextEffect*) override {}
+    void DrawStrikethrough(const DrawContext&, float, float, const TextDecoration&, const TextEffect*) override {}
+    std::size_t glyphs = 0;
+};
+
+// A word too long for its line is broken between letters with nothing drawn
+// at the break: a code line or an address must not gain a hyphen.
+TEST(TextLayout, AWordBrokenBetweenLettersGainsNoHyphen) {
+    std::u16string word;
+    for (int i = 0; i < 20; ++i) word += u"abcdefghij";
+    const auto system = CreateTextSystem();
+    const auto layout = system->CreateTextLayout(word, Body(), 100, 1000);
+    Page page;
+    CountingRenderer renderer;
+    layout->Draw(DrawContext{&page, -1000, 100000}, renderer, 0, 0);
+    EXPECT_EQ(renderer.glyphs, word.size());
+    // Wine's DirectWrite never breaks inside a word that does not fit.
+    if (!testing::RunningUnderWine()) {
+        EXPECT_GT(layout->GetLineMetrics().size(), 1u);
+    }
+}
+
 TEST(TextLayout, LinesAndHitTestRectangles) {
     const auto system = CreateTextSystem();
     const auto empty = system->CreateTextLayout(u"", Body(), 400, 1000);
