@@ -17,6 +17,10 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+struct GFree {
+    void operator()(gpointer memory) const noexcept { g_free(memory); }
+};
+
 struct AttrListUnref {
     void operator()(PangoAttrList* list) const noexcept { pango_attr_list_unref(list); }
 };

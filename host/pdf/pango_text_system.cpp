@@ -484,13 +484,13 @@ std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, floa
             int* ranges = nullptr;
             int rangeCount = 0;
             pango_layout_line_get_x_ranges(line->line, start, end, &ranges, &rangeCount);
+            const std::unique_ptr<int, GFree> ownedRanges(ranges);
             for (int i = 0; i < rangeCount; ++i) {
                 const float x0 = Points(ranges[2 * i]);
                 const float x1 = Points(ranges[2 * i + 1]);
                 rects.push_back(HitTestRect{originX + x0, originY + piece.top + Points(line->top), x1 - x0,
                                             Points(line->bottom - line->top)});
             }
-            g_free(ranges);
         }
     }
     return rects;
