@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "markdown/markdown_parser.h"
 #include "reading/reading_rtf.h"
 #include "tests/reading/run_process.h"
+#include "tests/support/test_files.h"
 #include "text/document_text.h"
 
 namespace wendle {
@@ -49,11 +49,10 @@ const std::string Sample =
 class ExportCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder_ = fs::temp_directory_path() /
-                  ("wendle-export-test-" + std::to_string(counter++) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
+        // Inside this build's folder, so that runs in other build folders
+        // (or other presets) never share it.
+        folder_ = fs::path(testing::FreshFolder(
+            std::string("export-cli-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(folder_ / "streams");
         // build/<preset>/tests/reading/this -> build/<preset>/tools/wendle-export
         const fs::path self = testing::CurrentExecutable();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 #include "tests/reading/run_process.h"
 
@@ -42,7 +43,10 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("could not start " + program.string());
+    if (spawned != 0) {
+        throw std::runtime_error("could not start " + program.string() + ": " +
+                                 std::generic_category().message(spawned));
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
