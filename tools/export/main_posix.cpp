@@ -12,25 +12,13 @@
 #include "text/errors.h"
 #include "text/utf8.h"
 #include "tools/export/export_command.h"
+#include "tools/export/free_before_exit.h"
 
 namespace {
 
-// Leak checkers must see every allocation freed.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool FreeMemoryBeforeExit = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool FreeMemoryBeforeExit = true;
-#else
-constexpr bool FreeMemoryBeforeExit = false;
-#endif
-#else
-constexpr bool FreeMemoryBeforeExit = false;
-#endif
-
 class PosixConsole final : public wendle::ExportConsole {
 public:
-    bool EndsProcessAfterCommand() const override { return !FreeMemoryBeforeExit; }
+    bool EndsProcessAfterCommand() const override { return !wendle::FreeMemoryBeforeExit; }
 
     std::string ReadStandardInput(std::size_t limit) override {
         std::string bytes;
