@@ -1,6 +1,6 @@
 #include "markdown/link_references.h"
 
-#include "markdown/char_classes.h"
+#include "markdown/link_targets.h"
 #include "markdown/markdown_text.h"
 
 namespace wendle {
@@ -70,21 +70,8 @@ const LinkDestination* LinkReferences::Find(std::u16string_view label) const {
     if (labelCount_ == 0) return nullptr;
     // NormalizeLabel, stopping as soon as the key outgrows every defined
     // label: nested brackets would otherwise normalise ever longer texts.
-    label = TrimSpacesAndTabs(label);
     std::u16string key;
-    bool pendingSpace = false;
-    for (const char16_t ch : label) {
-        if (IsWhitespace(ch)) {
-            pendingSpace = true;
-            continue;
-        }
-        if (pendingSpace) {
-            key.push_back(u' ');
-            pendingSpace = false;
-        }
-        key.push_back(ToLower(ch));
-        if (key.size() > longestLabel_) return nullptr;
-    }
+    if (!NormalizeLabelWithin(label, longestLabel_, key)) return nullptr;
     const LabelSlot* slot = FindLabel(key, LabelHash::Of(key));
     return slot == nullptr ? nullptr : slot->destination;
 }

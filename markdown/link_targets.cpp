@@ -85,10 +85,9 @@ std::optional<std::size_t> FindClosingBracket(std::u16string_view text, std::siz
     return std::nullopt;
 }
 
-std::u16string NormalizeLabel(std::u16string_view label) {
+bool NormalizeLabelWithin(std::u16string_view label, std::size_t limit, std::u16string& key) {
     label = TrimSpacesAndTabs(label);
-    std::u16string key;
-    key.reserve(label.size());
+    key.clear();
     bool pendingSpace = false;
     for (const char16_t ch : label) {
         if (IsWhitespace(ch)) {
@@ -100,7 +99,15 @@ std::u16string NormalizeLabel(std::u16string_view label) {
             pendingSpace = false;
         }
         key.push_back(ToLower(ch));
+        if (key.size() > limit) return false;
     }
+    return true;
+}
+
+std::u16string NormalizeLabel(std::u16string_view label) {
+    std::u16string key;
+    key.reserve(label.size());
+    NormalizeLabelWithin(label, label.size(), key);
     return key;
 }
 

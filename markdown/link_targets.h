@@ -17,6 +17,10 @@ std::optional<std::size_t> FindClosingBracket(std::u16string_view text, std::siz
 // Key under which reference labels are stored and looked up.
 std::u16string NormalizeLabel(std::u16string_view label);
 
+// NormalizeLabel into key, giving up (false) as soon as the key grows longer
+// than limit: a lookup needs no key longer than the longest defined label.
+bool NormalizeLabelWithin(std::u16string_view label, std::size_t limit, std::u16string& key);
+
 // Length of the link destination at the start of the view, if it scans.
 std::optional<std::size_t> ScanDestination(std::u16string_view text);
 
