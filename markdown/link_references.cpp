@@ -1,7 +1,6 @@
 #include "markdown/link_references.h"
 
 #include "markdown/link_targets.h"
-#include "markdown/markdown_text.h"
 
 namespace wendle {
 namespace {
@@ -23,19 +22,6 @@ void GrowIfNeeded(std::vector<Slot>& slots, std::size_t count) {
 
 }  // namespace
 
-const LinkReferences::LabelSlot* LinkReferences::FindLabel(std::u16string_view key,
-                                                           std::uint64_t hash) const {
-    if (labels_.empty()) return nullptr;
-    const std::size_t mask = labels_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-        const LabelSlot& slot = labels_[i];
-        if (slot.destination == nullptr) return nullptr;
-        if (slot.hash == hash && std::u16string_view(labelText_).substr(slot.offset, slot.length) == key) {
-            return &slot;
-        }
-    }
-}
-
 const LinkDestination* LinkReferences::SharedDestination(std::u16string_view destination) {
     const std::uint64_t hash = HashText(destination);
     GrowIfNeeded(destinationSlots_, destinations_.size());
@@ -53,7 +39,7 @@ const LinkDestination* LinkReferences::SharedDestination(std::u16string_view des
 
 void LinkReferences::Add(std::u16string_view label, std::u16string_view destination) {
     const std::uint64_t hash = LabelHash::Of(label);
-    if (FindLabel(label, hash) != nullptr) return;
+    if (FindHashed(hash, [label](std::u16string_view stored) { return stored == label; }) != nullptr) return;
     const LinkDestination* shared = SharedDestination(destination);
     GrowIfNeeded(labels_, labelCount_);
     const std::size_t mask = labels_.size() - 1;
@@ -72,8 +58,7 @@ const LinkDestination* LinkReferences::Find(std::u16string_view label) const {
     // label: nested brackets would otherwise normalise ever longer texts.
     std::u16string key;
     if (!NormalizeLabelWithin(label, longestLabel_, key)) return nullptr;
-    const LabelSlot* slot = FindLabel(key, LabelHash::Of(key));
-    return slot == nullptr ? nullptr : slot->destination;
+    return FindHashed(LabelHash::Of(key), [&key](std::u16string_view stored) { return stored == key; });
 }
 
 }  // namespace wendle

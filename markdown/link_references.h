@@ -93,7 +93,6 @@ private:
         const LinkDestination* destination = nullptr;  // null: empty slot
     };
 
-    const LabelSlot* FindLabel(std::u16string_view key, std::uint64_t hash) const;
     const LinkDestination* SharedDestination(std::u16string_view destination);
 
     std::vector<LabelSlot> labels_;
