@@ -62,7 +62,7 @@ bool ParseReferenceDefinition(std::u16string_view trimmed, LinkReferences& refer
     if (trimmed.empty() || trimmed[0] != u'[') return false;
     const std::optional<std::size_t> close = FindClosingBracket(trimmed, 1);
     if (!close || *close + 1 >= trimmed.size() || trimmed[*close + 1] != u':') return false;
-    std::u16string label = NormalizeLabel(trimmed.substr(1, *close - 1));
+    const std::u16string label = NormalizeLabel(trimmed.substr(1, *close - 1));
     const std::u16string_view rest = TrimSpacesAndTabs(trimmed.substr(*close + 2));
     if (rest.empty() || label.empty()) return false;
     const std::optional<std::size_t> length = ScanDestination(rest);
@@ -72,7 +72,7 @@ bool ParseReferenceDefinition(std::u16string_view trimmed, LinkReferences& refer
     if (destination.size() > 1 && destination.front() == u'<' && destination.back() == u'>') {
         destination = destination.substr(1, destination.size() - 2);
     }
-    references.Add(std::move(label), UnescapeDestination(destination));
+    references.Add(label, UnescapeDestination(destination));
     return true;
 }
 
@@ -293,8 +293,9 @@ void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
     next_ += 2;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
-        if (line.quoteDepth != block.quoteDepth || definition_[next_] || line.text.empty() ||
-            line.text.find(u'|') == std::u16string_view::npos || IsBlank(line.text)) {
+        // A blank line holds no '|' either.
+        if (line.quoteDepth != block.quoteDepth || definition_[next_] ||
+            line.text.find(u'|') == std::u16string_view::npos) {
             break;
         }
         AddTableRow(block, line.text);
