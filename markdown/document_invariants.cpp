@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
+#include "markdown/block_rules.h"
+
 namespace wendle {
 namespace {
-
-constexpr std::size_t kMaxColumns = 40;
 
 // Empty runs and adjacent runs that AppendRun would have merged.
 std::string CheckRuns(const InlineRuns& runs) {
@@ -59,7 +59,7 @@ std::string CheckBlock(const Block& block) {
         case BlockKind::Table: {
             if (!block.inlines.empty()) return "table with inline runs";
             const std::size_t columns = block.columnAligns.size();
-            if (columns < 1 || columns > kMaxColumns) {
+            if (columns < 1 || columns > kMaxTableColumns) {
                 return "table with " + std::to_string(columns) + " columns";
             }
             for (const ColumnAlign align : block.columnAligns) {

@@ -83,6 +83,9 @@ constexpr std::array<bool, 128> kSpecial = MakeSpecialTable();
 
 inline bool IsSpecial(char16_t ch) { return ch < 128 && kSpecial[ch]; }
 
+// Index of an emphasis character's EmphasisIndex: '*', '_', '~'.
+std::size_t EmphasisSlot(char16_t c) { return c == u'*' ? 0 : c == u'_' ? 1 : 2; }
+
 std::uint32_t EmphasisStyle(char16_t ch, std::size_t n) {
     if (ch == u'~') return Strike;
     if (n == 3) return Bold | Italic;
@@ -340,7 +343,7 @@ std::size_t InlineParser::RunBefore(std::size_t position) {
 }
 
 EmphasisIndex& InlineParser::Emphasis(char16_t c) {
-    const std::size_t slot = c == u'*' ? 0 : c == u'_' ? 1 : 2;
+    const std::size_t slot = EmphasisSlot(c);
     if (!emphasis_[slot]) {
         auto index = std::make_unique<EmphasisIndex>();
         std::size_t backslashes = 0;
@@ -369,7 +372,7 @@ EmphasisIndex& InlineParser::Emphasis(char16_t c) {
 // after the closer, and inner views have other ends).
 std::size_t InlineParser::FindEmphasisCloser(std::size_t start, std::size_t n, char16_t c,
                                              std::size_t hi) {
-    if (scanBudget_ > 0 && !emphasis_[c == u'*' ? 0 : c == u'_' ? 1 : 2]) {
+    if (scanBudget_ > 0 && !emphasis_[EmphasisSlot(c)]) {
         const std::size_t closer = WalkToCloser(start, n, c, hi, nullptr);
         Scan((closer == kNone ? hi : closer) - start);
         return closer;
