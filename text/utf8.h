@@ -6,8 +6,11 @@
 
 namespace wendle {
 
-// Raises "This file has invalid UTF-8. ..." for anything that is not strict
-// UTF-8: overlong forms, encoded surrogates and values above U+10FFFF.
+inline constexpr const char* InvalidUtf8Message =
+    "This file has invalid UTF-8. Save a copy as UTF-8 or UTF-16 and reopen it.";
+
+// Raises InvalidUtf8Message for anything that is not strict UTF-8: overlong
+// forms, encoded surrogates and values above U+10FFFF.
 std::u16string DecodeUtf8(std::string_view bytes);
 
 // UTF-8 without byte order mark; an unpaired surrogate becomes U+FFFD.

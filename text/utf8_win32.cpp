@@ -7,12 +7,6 @@
 #include "text/utf8.h"
 
 namespace wendle {
-namespace {
-
-constexpr const char* InvalidUtf8Message =
-    "This file has invalid UTF-8. Save a copy as UTF-8 or UTF-16 and reopen it.";
-
-}  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
     if (bytes.empty()) return {};

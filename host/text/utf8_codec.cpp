@@ -8,9 +8,6 @@
 namespace wendle {
 namespace {
 
-constexpr const char* InvalidUtf8Message =
-    "This file has invalid UTF-8. Save a copy as UTF-8 or UTF-16 and reopen it.";
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 
 }  // namespace
