@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "text/document_file.h"
 #include "text/errors.h"
 #include "text/utf8.h"
 #include "tools/export/export_command.h"
@@ -26,7 +27,7 @@ public:
         while (bytes.size() <= limit) {
             const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) wendle::ThrowLastSystemError("Unable to read the selected Markdown file.");
+            if (got < 0) wendle::ThrowLastSystemError(wendle::ReadFailedMessage);
             if (got == 0) break;
             bytes.append(buffer, static_cast<std::size_t>(got));
         }

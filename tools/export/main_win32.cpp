@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "text/document_file.h"
 #include "text/errors.h"
 #include "text/utf8.h"
 #include "tools/export/export_command.h"
@@ -29,7 +30,7 @@ public:
             if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr)) {
                 // The writing end of a pipe closed: the end of the input.
                 if (GetLastError() == ERROR_BROKEN_PIPE) break;
-                wendle::ThrowLastSystemError("Unable to read the selected Markdown file.");
+                wendle::ThrowLastSystemError(wendle::ReadFailedMessage);
             }
             if (got == 0) break;
             bytes.append(buffer, got);
