@@ -10,14 +10,10 @@
 #include <utility>
 
 #include "reading/reading_rtf.h"
+#include "tests/support/test_files.h"
 
 namespace wendle {
 namespace {
-
-bool RunningUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 class RichEditView {
 public:
@@ -104,7 +100,7 @@ TEST_F(RtfView, ShowsTheTextOfEveryKindOfBlock) {
         u"int a;\v\treturn;";
     // The control shows a line break inside a paragraph as U+000B; Wine's
     // reads it back as a space.
-    if (RunningUnderWine()) std::replace(expected.begin(), expected.end(), u'\v', u' ');
+    if (testing::RunningUnderWine()) std::replace(expected.begin(), expected.end(), u'\v', u' ');
     EXPECT_EQ(Show(blocks), expected);
 }
 
@@ -154,7 +150,7 @@ TEST_F(RtfView, ShowsLinkTextInPlace) {
                          InlineRun{u" or ", 0, {}}, InlineRun{u"notes", Code, u"docs/notes.md"},
                          InlineRun{u" now", 0, {}}};
     const std::u16string text = Show({paragraph});
-    if (RunningUnderWine() && text == u"see  or  now") {
+    if (testing::RunningUnderWine() && text == u"see  or  now") {
         RecordProperty("wine_gap", "HYPERLINK field results dropped");
         return;
     }
