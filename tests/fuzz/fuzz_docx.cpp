@@ -14,6 +14,7 @@
 
 #include "docx/word_package.h"
 #include "markdown/markdown_parser.h"
+#include "tests/fuzz/support/fuzz_text.h"
 #include "text/utf8.h"
 
 namespace {
@@ -23,20 +24,6 @@ constexpr std::size_t kMaxInput = 8192;
 [[noreturn]] void Fail(const char* part, const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", part, what.c_str());
     std::abort();
-}
-
-// Same decoding as the Markdown fuzzer: the first byte picks single bytes
-// (dense ASCII syntax) or byte pairs (every UTF-16 code unit).
-std::u16string Decode(const std::uint8_t* data, std::size_t size) {
-    std::u16string text;
-    if ((data[0] & 1) != 0) {
-        for (std::size_t i = 1; i + 1 < size; i += 2) {
-            text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-        }
-    } else {
-        for (std::size_t i = 1; i < size; ++i) text.push_back(static_cast<char16_t>(data[i]));
-    }
-    return text;
 }
 
 bool IsXmlChar(char32_t c) {
@@ -218,7 +205,7 @@ std::string Attribute(const Element& element, const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > kMaxInput) return 0;
     const wendle::WordPackageContent content =
-        wendle::BuildWordPackageContent(wendle::ParseMarkdown(Decode(data, size)));
+        wendle::BuildWordPackageContent(wendle::ParseMarkdown(wendle::fuzzing::FuzzText(data, size)));
 
     std::set<std::string> relationshipIds;
     for (const wendle::WordRelationship& relationship : content.relationships) {
