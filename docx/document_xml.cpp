@@ -4,6 +4,7 @@
 #include <array>
 #include <set>
 
+#include "docx/styles_xml.h"
 #include "docx/word_runs.h"
 
 namespace wendle {
@@ -14,10 +15,8 @@ namespace {
 constexpr int TableWidthTwips = 9360;
 constexpr int QuoteStepTwips = 235;
 constexpr int MaxQuoteDepth = 6;
-constexpr int ListBaseIndentTwips = 360;
-constexpr int ListStepTwips = 340;
-// Word has list levels 0 to 8; deeper items are written at level 8.
-constexpr int MaxListLevel = 8;
+// Items deeper than the last list level are written at that level.
+constexpr int MaxListLevel = ListLevelCount - 1;
 // Instance 1 is the shared bullet list; numbered lists get 2 and up.
 constexpr int BulletNumberingId = 1;
 
@@ -151,7 +150,7 @@ void WriteParagraph(BodyWriter& writer, const Block& block) {
     if (listItem) left += level * ListStepTwips + ListBaseIndentTwips;
     if (left != 0) {
         out += "<w:ind w:left=\"" + std::to_string(left) + "\"";
-        if (listItem) out += " w:hanging=\"280\"";
+        if (listItem) out += " w:hanging=\"" + std::to_string(ListHangingTwips) + "\"";
         out += "/>";
     }
     out += "</w:pPr>";

@@ -3,8 +3,6 @@
 namespace wendle {
 namespace {
 
-constexpr int ListLevelCount = 9;
-
 // Bullet and white bullet alternate by level, as in the Reading view.
 const char* BulletLevelText(int level) { return level % 2 == 0 ? "&#8226;" : "&#9702;"; }
 
@@ -46,7 +44,7 @@ std::string BuildNumberingXml(const std::map<int, int>& listStarts) {
         out += "<w:abstractNum w:abstractNumId=\"" + std::to_string(abstractId) +
                "\"><w:multiLevelType w:val=\"multilevel\"/>";
         for (int k = 0; k < ListLevelCount; ++k) {
-            const std::string pos = std::to_string(360 + 340 * k);
+            const std::string pos = std::to_string(ListBaseIndentTwips + ListStepTwips * k);
             // Each numbered level shows only its own counter: "1.", not "1.1.".
             std::string levelText = BulletLevelText(k);
             if (!bullets) {
@@ -59,7 +57,7 @@ std::string BuildNumberingXml(const std::map<int, int>& listStarts) {
                    (bullets ? "bullet" : "decimal") + "\"/><w:lvlText w:val=\"" + levelText +
                    "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"" +
                    pos + "\"/></w:tabs><w:ind w:left=\"" + pos +
-                   "\" w:hanging=\"280\"/></w:pPr></w:lvl>";
+                   "\" w:hanging=\"" + std::to_string(ListHangingTwips) + "\"/></w:pPr></w:lvl>";
         }
         out += "</w:abstractNum>";
     }
