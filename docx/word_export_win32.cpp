@@ -3,9 +3,6 @@
 #include <windows.h>
 #include <urlmon.h>
 
-#include <climits>
-
-#include "docx/uri_check.h"
 #include "docx/word_package.h"
 #include "docx/word_package_win32.h"
 #include "text/atomic_file.h"
