@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "markdown/link_targets.h"
+#include "pdf/glyph_registry.h"
 #include "pdf/pdf_file.h"
 #include "text/atomic_file.h"
 #include "text/utf8.h"
@@ -28,15 +29,13 @@ std::string LinkAction(const PdfBuilder& builder, const std::vector<std::int32_t
 }  // namespace
 
 std::string UriString(std::u16string_view target) {
-    static constexpr char HexDigits[] = "0123456789ABCDEF";
     const std::string bytes = EncodeUtf8(target);
     std::string text = "(";
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x21 || b > 0x7E) {
             text += '%';
-            text += HexDigits[b >> 4];
-            text += HexDigits[b & 0xF];
+            text += HexByte(b);
         } else {
             if (c == '(' || c == ')' || c == '\\') text += '\\';
             text += c;
