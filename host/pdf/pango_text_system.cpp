@@ -88,6 +88,7 @@ struct PieceLine {
     PangoLayoutLine* line = nullptr;  // owned by the piece's layout
     int top = 0;                       // Pango units from the top of the piece
     int bottom = 0;
+    int baseline = 0;
 };
 
 struct Piece {
@@ -98,7 +99,7 @@ struct Piece {
     bool changed = false;
     float top = 0;  // y of the piece's first line in the whole layout
     float height = 0;
-    std::vector<PieceLine> lines;  // in order, for hit tests by text position
+    std::vector<PieceLine> lines;  // in order, for line metrics and hit tests
 };
 
 class PangoTextLayout final : public TextLayout {
@@ -302,6 +303,7 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
                 PieceLine line;
                 line.line = pango_layout_iter_get_line_readonly(iter.get());
                 pango_layout_iter_get_line_yrange(iter.get(), &line.top, &line.bottom);
+                line.baseline = pango_layout_iter_get_baseline(iter.get());
                 piece.lines.push_back(line);
             } while (pango_layout_iter_next_line(iter.get()));
         }
@@ -313,17 +315,10 @@ std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
     std::vector<LineMetrics> lines;
     std::vector<std::uint32_t> starts;
     for (const Piece& piece : Pieces()) {
-        LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
-        if (!iter) throw std::runtime_error("Could not measure PDF lines");
-        do {
-            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
-            int top = 0;
-            int bottom = 0;
-            pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
-            const int baseline = pango_layout_iter_get_baseline(iter.get());
-            lines.push_back(LineMetrics{0, Points(bottom - top), Points(baseline - top)});
-            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(piece.base + line->start_index)));
-        } while (pango_layout_iter_next_line(iter.get()));
+        for (const PieceLine& line : piece.lines) {
+            lines.push_back(LineMetrics{0, Points(line.bottom - line.top), Points(line.baseline - line.top)});
+            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(piece.base + line.line->start_index)));
+        }
     }
     starts.push_back(static_cast<std::uint32_t>(text_.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i].length = starts[i + 1] - starts[i];
