@@ -57,7 +57,7 @@ public:
     void NewPage();
 
     // runs laid out in one layout, with the block formatting of the runs'
-    // styles and links. alignment is a ColumnAlign value (0 for left).
+    // styles and links.
     BlockLayout MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
                                ColumnAlign alignment);
     // Draws the lines of layout between offsets startY and startY + height so

@@ -16,7 +16,7 @@
 
 namespace wendle {
 
-struct DrawContext;  // the page band being drawn; see pdf_builder.h
+struct DrawContext;  // the page band being drawn; see pdf_page.h
 
 struct TextRange {
     std::uint32_t start = 0;

@@ -280,7 +280,6 @@ HRESULT Renderer::DrawGlyphRun(void* context, FLOAT originX, FLOAT originY, DWRI
         glyphRun.face = &system_.FaceOf(run->fontFace);
         glyphRun.emSize = run->fontEmSize;
         glyphRun.indices = std::span<const std::uint16_t>(run->glyphIndices, count);
-        std::vector<float> advances;
         if (run->glyphAdvances != nullptr) glyphRun.advances = std::span<const float>(run->glyphAdvances, count);
         std::vector<GlyphOffset> offsets;
         if (run->glyphOffsets != nullptr) {
