@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/main_window_win32.h"
-#include "app/window_procedure_win32.h"
 #include "text/utf8.h"
 
 namespace wendle {
