@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "bench/corpus_text.h"
 #include "docx/word_export.h"
 #include "markdown/markdown_parser.h"
 #include "text/document_text.h"
@@ -21,33 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The corpus files one after the other, repeated up to the size (and cut at
-// a line break below it).
-std::string CorpusText(const fs::path& corpus, std::size_t size) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        if (entry.path().extension() == ".md" && entry.path().filename() != "README.md") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::string all;
-    for (const fs::path& file : files) all += ReadFile(file) + "\n\n";
-    if (all.empty()) return all;
-    std::string text;
-    while (text.size() < size) text += all;
-    text.resize(size);
-    text.resize(text.rfind('\n') + 1);
-    return text;
-}
+using wendle::bench::CorpusFolder;
+using wendle::bench::CorpusText;
+using wendle::bench::Seconds;
 
 std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
 
@@ -68,9 +43,7 @@ double BestOf(int runs, const std::string& input, const std::string& output) {
 }  // namespace
 
 int main() {
-    const char* source = std::getenv("WENDLE_SOURCE_DIR");
-    const fs::path root = source != nullptr ? fs::path(source) : fs::path(WENDLE_BENCH_SOURCE_DIR);
-    const fs::path corpus = root / ".." / "shared" / "corpus";
+    const fs::path corpus = CorpusFolder();
     const fs::path work = fs::temp_directory_path() / "wendle-bench-docx";
     fs::create_directories(work);
 

@@ -16,10 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/corpus_text.h"
 #include "markdown/markdown_parser.h"
 #include "reading/reading_rtf.h"
 #include "text/atomic_file.h"
@@ -31,36 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using wendle::bench::CorpusFolder;
+using wendle::bench::CorpusText;
+using wendle::bench::Seconds;
+using wendle::bench::ReadFile;
 
 constexpr std::size_t InputBytes = 16u * 1024u * 1024u;
 constexpr int Runs = 5;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The corpus files one after the other, repeated up to the size and cut at
-// the last line break below it.
-std::string CorpusText(const fs::path& corpus, std::size_t size) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        if (entry.path().extension() == ".md" && entry.path().filename() != "README.md") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::string all;
-    for (const fs::path& file : files) all += ReadFile(file) + "\n\n";
-    if (all.empty()) return all;
-    std::string text;
-    while (text.size() < size) text += all;
-    text.resize(size);
-    text.resize(text.rfind('\n') + 1);
-    return text;
-}
 
 // Runs the program to its end with standard output to /dev/null (or stdoutPath);
 // the wall-clock seconds, or -1 when it could not start or failed.
@@ -137,9 +114,7 @@ int main(int argc, char** argv) {
 
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path exporter = self.parent_path().parent_path() / "tools" / "wendle-export";
-    const char* source = std::getenv("WENDLE_SOURCE_DIR");
-    const fs::path root = source != nullptr ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path();
-    const fs::path corpus = root / ".." / "shared" / "corpus";
+    const fs::path corpus = CorpusFolder();
     const std::string text = fs::is_directory(corpus) ? CorpusText(corpus, InputBytes) : std::string();
     if (text.empty() || !fs::exists(exporter)) {
         std::printf("needs the corpus at %s and %s\n", corpus.c_str(), exporter.c_str());

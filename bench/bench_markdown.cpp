@@ -19,10 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/corpus_text.h"
 #include "markdown/markdown_parser.h"
 #include "text/utf8.h"
 
@@ -34,39 +34,15 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-fs::path CorpusFolder() {
-    if (const char* source = std::getenv("WENDLE_SOURCE_DIR")) return fs::path(source) / ".." / "shared" / "corpus";
-    return fs::path(WENDLE_BENCH_SOURCE_DIR) / ".." / "shared" / "corpus";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The corpus files one after the other (byte order marks removed), repeated
-// up to size and cut at the last line break below it.
+// The corpus as one document of about size bytes; the benchmark cannot run
+// without it.
 std::string CorpusText(std::size_t size) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(CorpusFolder())) {
-        if (entry.path().extension() == ".md") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    std::string all;
-    for (const fs::path& file : files) {
-        std::string bytes = ReadFile(file);
-        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-        all += bytes + "\n\n";
-    }
-    if (all.empty()) {
-        std::fprintf(stderr, "no corpus in %s\n", CorpusFolder().string().c_str());
+    const fs::path folder = wendle::bench::CorpusFolder();
+    std::string text = wendle::bench::CorpusText(folder, size);
+    if (text.empty()) {
+        std::fprintf(stderr, "no corpus in %s\n", folder.string().c_str());
         std::exit(1);
     }
-    std::string text;
-    text.reserve(size + all.size());
-    while (text.size() < size) text += all;
-    text.resize(size);
-    text.resize(text.rfind('\n') + 1);
     return text;
 }
 

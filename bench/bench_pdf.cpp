@@ -10,11 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/corpus_text.h"
 #include "markdown/markdown_parser.h"
 #include "pdf/pdf_export.h"
 #include "text/document_text.h"
@@ -23,13 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using wendle::bench::ReadFile;
+using wendle::bench::Seconds;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -51,8 +45,6 @@ std::string BenchmarkMarkdown(const fs::path& corpus, std::size_t copies) {
     }
     return text;
 }
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 int PdfPages(const fs::path& pdf) {
     const std::string command = "pdfinfo '" + pdf.string() + "' 2>/dev/null | sed -n 's/^Pages: *//p'";
@@ -95,9 +87,7 @@ double PeerOnce(MdHtml mdHtml, const fs::path& markdown, const fs::path& html, c
 }  // namespace
 
 int main() {
-    const char* sourceDir = std::getenv("WENDLE_SOURCE_DIR");
-    const fs::path root = sourceDir != nullptr ? fs::path(sourceDir) : fs::path(__FILE__).parent_path().parent_path();
-    const fs::path corpus = root / ".." / "shared" / "corpus";
+    const fs::path corpus = wendle::bench::CorpusFolder();
     const fs::path work = fs::temp_directory_path() / "wendle-bench-pdf";
     fs::create_directories(work);
     const fs::path markdown = work / "benchmark.md";
