@@ -56,9 +56,6 @@ LRESULT MainWindow::OnCreate() {
 }
 
 void MainWindow::CreateFonts() {
-    titleFont.reset();
-    statusFont.reset();
-    buttonFont.reset();
     const auto make = [this](std::int32_t pixels, int weight) {
         return UniqueFont(CreateFontW(-Scale(pixels), 0, 0, 0, weight, FALSE, FALSE, FALSE,
                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
