@@ -29,7 +29,7 @@ function(wendle_target_defaults target)
   endif()
 endfunction()
 
-# wendle_add_library(name [HOST area] [LIBRARIES ...])
+# wendle_add_library(name [HOST area] [LIBRARIES ...] [PUBLIC_LIBRARIES ...])
 # A static library of every .cpp in the calling folder. Files ending in
 # _win32.cpp are the Windows implementations; on other hosts they are left out
 # and host/<area>/*.cpp, the host layer's re-make of what Windows provides,

@@ -1,5 +1,4 @@
 // Writes the application icon: wendle-make-icon app/resources/product_mark.ico
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 
