@@ -1,6 +1,7 @@
 #include "text/document_text.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "markdown/document_model.h"
 #include "text/atomic_file.h"
@@ -61,7 +62,12 @@ DocumentText DecodeDocumentBytes(std::string_view bytes) {
         decoded = DecodeUtf8(bytes);
     }
     document.lineEnding = DetectLineEnding(decoded);
-    document.text = NormalizeLineEndings(decoded);
+    // Text with LF breaks only is already normal: no second copy of it.
+    if (decoded.find(u'\r') == std::u16string::npos) {
+        document.text = std::move(decoded);
+    } else {
+        document.text = NormalizeLineEndings(decoded);
+    }
     return document;
 }
 
