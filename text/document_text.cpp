@@ -76,14 +76,19 @@ DocumentText LoadDocumentText(const std::u16string& path) {
 }
 
 std::string EncodeDocumentText(const DocumentText& document) {
-    std::u16string output;
-    output.reserve(document.text.size());
-    for (const char16_t ch : document.text) {
-        if (ch == u'\n') {
-            output += document.lineEnding;
-        } else {
-            output.push_back(ch);
+    // The text in memory breaks lines with LF; another line ending needs a copy.
+    std::u16string withLineEndings;
+    std::u16string_view output = document.text;
+    if (document.lineEnding != u"\n") {
+        withLineEndings.reserve(document.text.size());
+        for (const char16_t ch : document.text) {
+            if (ch == u'\n') {
+                withLineEndings += document.lineEnding;
+            } else {
+                withLineEndings.push_back(ch);
+            }
         }
+        output = withLineEndings;
     }
     std::string bytes;
     switch (document.encoding) {
