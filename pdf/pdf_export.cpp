@@ -5,6 +5,7 @@
 #include "markdown/link_targets.h"
 #include "pdf/glyph_registry.h"
 #include "pdf/pdf_file.h"
+#include "pdf/pdf_page.h"
 #include "text/atomic_file.h"
 #include "text/utf8.h"
 
@@ -55,6 +56,7 @@ std::string BuildPdf(PdfBuilder& builder) {
 
     const std::map<std::int32_t, std::int32_t> fonts = WriteFonts(builder.registry, objects);
 
+    const std::string mediaBox = "[0 0 " + FormatNumber(PageWidth) + " " + FormatNumber(PageHeight) + "]";
     std::string kids;
     for (std::size_t i = 0; i < builder.pages.size(); ++i) {
         Page& page = builder.pages[i];
@@ -75,7 +77,7 @@ std::string BuildPdf(PdfBuilder& builder) {
         const std::int32_t content = objects.Add(StreamObject(page.content));
         std::string().swap(page.content);
         objects.Set(pageNumbers[i], "<< /Type /Page /Parent " + std::to_string(pageTree) +
-                                        " 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
+                                        " 0 R /MediaBox " + mediaBox + " /Resources << " + resources +
                                         " >> /Contents " + std::to_string(content) + " 0 R /Annots [" +
                                         annotations + "] >>");
         kids += Reference(pageNumbers[i]);
