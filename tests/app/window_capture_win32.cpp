@@ -5,7 +5,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/unique_handle_win32.h"
+
 namespace wendle::testing {
+namespace {
+
+struct ScreenDcCloser {
+    void operator()(HDC dc) const noexcept { ReleaseDC(nullptr, dc); }
+};
+struct MemoryDcCloser {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
+
+}  // namespace
 
 Capture CaptureClientArea(HWND window) {
     Capture capture;
@@ -16,8 +28,8 @@ Capture CaptureClientArea(HWND window) {
     const int width = client.right;
     const int height = client.bottom;
 
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    const UniqueHandle<HDC, ScreenDcCloser> screen(GetDC(nullptr));
+    const UniqueHandle<HDC, MemoryDcCloser> memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -26,10 +38,11 @@ Capture CaptureClientArea(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr && bits != nullptr) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        if (BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY)) {
+    const UniqueHandle<HBITMAP, GdiObjectCloser> bitmap(
+        CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap && bits != nullptr) {
+        const SelectScope selected(memory.get(), bitmap.get());
+        if (BitBlt(memory.get(), 0, 0, width, height, screen.get(), origin.x, origin.y, SRCCOPY)) {
             GdiFlush();
             capture.width = width;
             capture.height = height;
@@ -37,11 +50,7 @@ Capture CaptureClientArea(HWND window) {
             capture.pixels.assign(source, source + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
             for (auto& p : capture.pixels) p &= 0xFFFFFF;  // BGRA in memory reads as 0x00RRGGBB
         }
-        SelectObject(memory, previous);
     }
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return capture;
 }
 
