@@ -83,6 +83,7 @@ public:
 
 private:
     void FindDefinitionsAndFences();
+    void NextBlock(Block& block);
     void FencedCode(Block& block, std::size_t runLength, std::size_t leading);
     void AtxHeading(Block& block, std::u16string_view trimmed, std::size_t level);
     void ListItem(Block& block, const ListMarker& marker, std::u16string_view trimmed,
@@ -332,6 +333,43 @@ void BlockParser::Paragraph(Block& block) {
     block.inlines = Inlines(TrimSpacesAndTabs(single ? first : std::u16string_view(joined)));
 }
 
+// The block that starts at next_, which is neither blank nor a definition.
+void BlockParser::NextBlock(Block& block) {
+    const std::u16string_view text = lines_[next_].text;
+    const LineIndentation indentation = Indentation(text);
+    const std::u16string_view trimmed = TrimSpacesAndTabs(text);
+    if (indentation.columns < 4) {
+        if (const std::size_t run = FenceRunLength(trimmed); run > 0) {
+            FencedCode(block, run, indentation.characters);
+            return;
+        }
+        if (const std::size_t level = AtxHeadingLevel(trimmed); level > 0) {
+            AtxHeading(block, trimmed, level);
+            return;
+        }
+        if (IsThematicBreak(trimmed)) {
+            lists_.clear();
+            block.kind = BlockKind::ThematicBreak;
+            ++next_;
+            return;
+        }
+    }
+    const ListMarker marker = ParseListMarker(trimmed);
+    if (marker.length > 0 && (indentation.columns < 4 || !lists_.empty())) {
+        ListItem(block, marker, trimmed, indentation.columns);
+        return;
+    }
+    lists_.clear();
+    std::vector<ColumnAlign> aligns;
+    if (indentation.columns >= 4) {
+        IndentedCode(block);
+    } else if (TableStarts(trimmed, aligns)) {
+        Table(block, std::move(aligns));
+    } else {
+        Paragraph(block);
+    }
+}
+
 Document BlockParser::Run() {
     FindDefinitionsAndFences();
     Document document;
@@ -344,39 +382,7 @@ Document BlockParser::Run() {
         if (line.quoteDepth != lastListQuoteDepth_) lists_.clear();
         Block block;
         block.quoteDepth = line.quoteDepth;
-        const LineIndentation indentation = Indentation(line.text);
-        const std::u16string_view trimmed = TrimSpacesAndTabs(line.text);
-        const ListMarker marker = ParseListMarker(trimmed);
-        bool done = false;
-        if (indentation.columns < 4) {
-            if (const std::size_t run = FenceRunLength(trimmed); run > 0) {
-                FencedCode(block, run, indentation.characters);
-                done = true;
-            } else if (const std::size_t level = AtxHeadingLevel(trimmed); level > 0) {
-                AtxHeading(block, trimmed, level);
-                done = true;
-            } else if (IsThematicBreak(trimmed)) {
-                lists_.clear();
-                block.kind = BlockKind::ThematicBreak;
-                ++next_;
-                done = true;
-            }
-        }
-        if (!done) {
-            std::vector<ColumnAlign> aligns;
-            if (marker.length > 0 && (indentation.columns < 4 || !lists_.empty())) {
-                ListItem(block, marker, trimmed, indentation.columns);
-            } else {
-                lists_.clear();
-                if (indentation.columns >= 4) {
-                    IndentedCode(block);
-                } else if (TableStarts(trimmed, aligns)) {
-                    Table(block, std::move(aligns));
-                } else {
-                    Paragraph(block);
-                }
-            }
-        }
+        NextBlock(block);
         document.push_back(std::move(block));
     }
     return document;
