@@ -1,5 +1,7 @@
 #include "docx/styles_xml.h"
 
+#include "markdown/document_style.h"
+
 namespace wendle {
 namespace {
 
@@ -28,7 +30,7 @@ std::string BuildStylesXml() {
                "<w:outlineLvl w:val=\"" +
                std::to_string(n - 1) +
                "\"/></w:pPr><w:rPr><w:b/><w:color w:val=\"162336\"/><w:sz w:val=\"" +
-               std::to_string(2 * HeadingPointSizes[n]) + "\"/></w:rPr></w:style>";
+               std::to_string(2 * HeadingPointSizes[static_cast<std::size_t>(n - 1)]) + "\"/></w:rPr></w:style>";
     }
     out += "</w:styles>";
     return out;

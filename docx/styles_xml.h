@@ -8,9 +8,6 @@
 
 namespace wendle {
 
-// Heading sizes in points for levels 1 to 6, shared with the Reading view.
-inline constexpr int HeadingPointSizes[7] = {0, 26, 21, 17, 15, 13, 12};
-
 // List geometry in twips, the same in the numbering definitions and on the
 // list paragraphs so that markers and text line up: the text of level k (0
 // to 8, the levels Word has) starts ListBaseIndentTwips + k * ListStepTwips in

@@ -4,6 +4,8 @@
 #include <array>
 #include <numeric>
 
+#include "markdown/document_style.h"
+
 namespace wendle {
 namespace {
 
@@ -17,7 +19,6 @@ constexpr float BandSlack = 0.03f;
 
 constexpr float ParagraphSize = 11.5f;
 constexpr float CodeSize = 9.75f;
-constexpr std::array<float, 6> HeadingSizes{26, 21, 17, 15, 13, 12};
 constexpr float HeadingKeepWithNext = 22;
 constexpr std::int32_t MaxListIndentLevels = 10;
 constexpr float ListIndentPerLevel = 15;
@@ -43,7 +44,7 @@ TextBlockStyle StyleOf(const Block& block) {
     switch (block.kind) {
     case BlockKind::Heading: {
         const std::size_t level = static_cast<std::size_t>(std::clamp(block.level, 1, 6)) - 1;
-        return {HeadingSizes[level], true, 10, 4.5f};
+        return {static_cast<float>(HeadingPointSizes[level]), true, 10, 4.5f};
     }
     case BlockKind::CodeBlock: return {CodeSize, false, 6, 10};
     case BlockKind::ListItem: return {ParagraphSize, false, 0, 2};

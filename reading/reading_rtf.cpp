@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "markdown/document_style.h"
 #include "reading/rtf_runs.h"
 
 namespace wendle {
