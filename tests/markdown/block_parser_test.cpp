@@ -78,6 +78,8 @@ TEST(BlockParser, Lists) {
         {u"    - a", R"~(CODE {"- a":C})~"},             // no list open: code
         {u"1. a\n\n2. b", "LI d0 o1 {\"a\"}\nLI d0 o2 {\"b\"}"},
         {u"1. a\n\npara\n\n2. b", "LI d0 o1 {\"a\"}\nP {\"para\"}\nLI d0 o2 {\"b\"}"},
+        {u"1. a\n\npara\n\n1. b", "LI d0 o1 {\"a\"}\nP {\"para\"}\nLI d0 o1 {\"b\"}"},  // restarted
+        {u"1. a\n\n    code\n1. b", "LI d0 o1 {\"a\"}\nCODE {\"code\":C}\nLI d0 o1 {\"b\"}"},
         {u"- a\n\n      code", "LI d0 {\"a\"}\nCODE {\"  code\":C}"},
         {u"- a\n      more", R"~(LI d0 {"a more"})~"},
         {u"- a\n  more\nlazy", "LI d0 {\"a more\"}\nP {\"lazy\"}"},

@@ -18,7 +18,8 @@ TEST(DecodeCharacterReference, Cases) {
         {u"#xD800", u"\uFFFD"},  {u"#x110000", u"\uFFFD"}, {u"#", u""},
         {u"#x", u""},            {u"#123456789", u""},    {u"#12a", u""},
         {u"#x1F600", u"\U0001F600"}, {u"#00000065", u"A"}, {u"#xFFFFFFFF", u""},
-        {u"#99999999", u""},  // too large before the last digit {u"nbsp", u"\u00A0"},  {u"rdquo", u"\u201D"},
+        {u"#99999999", u""},  // too large before the last digit
+        {u"nbsp", u"\u00A0"},  {u"rdquo", u"\u201D"},
         {u"", u""},              {u"#-1", u""},           {u"#xg", u""},
     };
     for (const Case& c : cases) {
