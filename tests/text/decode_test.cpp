@@ -25,6 +25,17 @@ struct DecodeCase {
     const char* error;  // expected message, or nullptr
 };
 
+// The message an operation raises, or "" when it succeeds.
+template <typename Operation>
+std::string ErrorOf(Operation operation) {
+    try {
+        operation();
+        return {};
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+}
+
 const DecodeCase decodeCases[] = {
     {"empty file", ""s, u"", u"\r\n", TextEncoding::Utf8, nullptr},
     {"only a UTF-8 mark", "\xEF\xBB\xBF"s, u"", u"\r\n", TextEncoding::Utf8Bom, nullptr},
@@ -47,12 +58,7 @@ TEST(DecodeDocumentBytes, Cases) {
     for (const DecodeCase& c : decodeCases) {
         SCOPED_TRACE(c.name);
         if (c.error) {
-            try {
-                DecodeDocumentBytes(c.bytes);
-                ADD_FAILURE() << "no error";
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), c.error);
-            }
+            EXPECT_EQ(ErrorOf([&] { DecodeDocumentBytes(c.bytes); }), c.error);
             continue;
         }
         const DocumentText document = DecodeDocumentBytes(c.bytes);
@@ -102,23 +108,15 @@ TEST_F(LoadDocumentTextTest, SizeLimitIsExactly16MiB) {
 
     bytes.push_back('a');
     testing::WriteBytes(path, bytes);
-    try {
-        LoadDocumentText(testing::Utf16Path(path));
-        ADD_FAILURE() << "a file one byte over the limit loaded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Wendlesmarch Markdown opens files up to 16 MiB.");
-    }
+    EXPECT_EQ(ErrorOf([&] { LoadDocumentText(testing::Utf16Path(path)); }),
+              "Wendlesmarch Markdown opens files up to 16 MiB.");
 }
 
 TEST_F(LoadDocumentTextTest, MissingFileAndFolderCannotBeOpened) {
     for (const std::string& path : {folder + "/missing.md", folder}) {
         SCOPED_TRACE(path);
-        try {
-            LoadDocumentText(testing::Utf16Path(path));
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Unable to open the selected Markdown file.");
-        }
+        EXPECT_EQ(ErrorOf([&] { LoadDocumentText(testing::Utf16Path(path)); }),
+                  "Unable to open the selected Markdown file.");
     }
 }
 
