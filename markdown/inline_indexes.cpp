@@ -1,0 +1,342 @@
+#include "markdown/inline_indexes.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "markdown/char_classes.h"
+#include "markdown/link_references.h"
+#include "markdown/link_targets.h"
+#include "markdown/markdown_text.h"
+
+namespace wendle {
+namespace {
+
+constexpr std::uint32_t kNoIndex = std::numeric_limits<std::uint32_t>::max();
+
+bool Escaped(std::u16string_view text, std::size_t position) {
+    return CountBackslashesBefore(text, position, 0) % 2 != 0;
+}
+
+// The first index i of the sorted values with !before(values[i]) (so a lower
+// bound), searched outwards from cursor, which it then moves there: the parse
+// moves forward, so most searches take a step or two instead of a full
+// binary search over a large index.
+template <typename T, typename Before>
+std::size_t LowerBoundFrom(const std::vector<T>& values, std::size_t& cursor, Before before) {
+    const std::size_t count = values.size();
+    std::size_t low;   // all before low are before
+    std::size_t high;  // values[high] is not before, or high == count
+    const std::size_t start = std::min(cursor, count);
+    if (start < count && before(values[start])) {
+        low = start + 1;
+        std::size_t step = 1;
+        high = low;
+        while (high < count && before(values[high])) {
+            low = high + 1;
+            step *= 2;
+            high = std::min(count, low + step);
+        }
+    } else {
+        high = start;
+        std::size_t step = 1;
+        low = high;
+        while (low > 0 && !before(values[low - 1])) {
+            high = low - 1;
+            low = high >= step ? high - step : 0;
+            step *= 2;
+        }
+        // values[low - 1] is before (or low == 0); refine in [low, high).
+    }
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (before(values[middle])) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    cursor = low;
+    return low;
+}
+
+std::uint64_t Power(std::uint64_t base, std::uint64_t exponent, std::uint64_t modulus) {
+    std::uint64_t result = 1;
+    base %= modulus;
+    while (exponent > 0) {
+        if ((exponent & 1) != 0) result = result * base % modulus;
+        base = base * base % modulus;
+        exponent >>= 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+BacktickRunIndex::BacktickRunIndex(std::u16string_view text) {
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != u'`') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] == u'`') ++end;
+        runs_.push_back(Run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i), kNoIndex});
+        longest = std::max(longest, end - i);
+        i = end;
+    }
+    // Each run's partner is the next run of the same length.
+    std::unordered_map<std::uint32_t, std::uint32_t> laterByLength;
+    std::vector<std::uint32_t> laterByShortLength(std::min<std::size_t>(longest, 4096) + 1, kNoIndex);
+    for (std::size_t i = runs_.size(); i-- > 0;) {
+        Run& run = runs_[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        if (run.length < laterByShortLength.size()) {
+            run.nextSameLength = laterByShortLength[run.length];
+            laterByShortLength[run.length] = index;
+        } else {
+            const auto [later, inserted] = laterByLength.try_emplace(run.length, index);
+            if (!inserted) {
+                run.nextSameLength = later->second;
+                later->second = index;
+            }
+        }
+    }
+}
+
+std::size_t BacktickRunIndex::RunBefore(std::size_t position) {
+    const std::size_t after =
+        LowerBoundFrom(runs_, cursor_, [&](const Run& run) { return run.start < position; });
+    return after == 0 ? kNoPosition : after - 1;
+}
+
+std::size_t BacktickRunIndex::FindRun(std::size_t length, std::size_t from, std::size_t limit) {
+    // When the search starts right after a whole run, the answer is that
+    // run's partner.
+    const std::size_t current = RunBefore(from);
+    if (current != kNoPosition && runs_[current].start + runs_[current].length == from &&
+        runs_[current].length == length) {
+        const std::uint32_t partner = runs_[current].nextSameLength;
+        if (partner == kNoIndex || runs_[partner].start >= limit) return kNoPosition;
+        return runs_[partner].start;
+    }
+    // The rest of a run whose first backtick was escaped.
+    if (startsByLength_.empty()) {
+        startsByLength_.reserve(runs_.size());
+        for (const Run& run : runs_) startsByLength_.emplace_back(run.length, run.start);
+        std::sort(startsByLength_.begin(), startsByLength_.end());
+    }
+    const auto found = std::lower_bound(
+        startsByLength_.begin(), startsByLength_.end(),
+        std::make_pair(static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(from)));
+    if (found == startsByLength_.end() || found->first != length || found->second >= limit) {
+        return kNoPosition;
+    }
+    return found->second;
+}
+
+PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
+    : text_(text), open_(open) {
+    std::vector<std::uint32_t> unmatched;  // indexes of openers still open
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch == u'\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
+            ++i;
+        } else if (ch == open) {
+            unmatched.push_back(static_cast<std::uint32_t>(openers_.size()));
+            openers_.push_back(static_cast<std::uint32_t>(i));
+            partners_.push_back(kNoIndex);
+        } else if (ch == close && !unmatched.empty()) {
+            partners_[unmatched.back()] = static_cast<std::uint32_t>(i);
+            unmatched.pop_back();
+        }
+    }
+}
+
+std::size_t PairIndex::PartnerOf(std::size_t position, std::size_t limit) {
+    const std::size_t slot =
+        LowerBoundFrom(openers_, cursor_, [&](std::uint32_t opener) { return opener < position; });
+    if (slot == openers_.size() || openers_[slot] != position) {
+        // Not reached: every opener the rules ask about is unescaped.
+        if (open_ == u'[') {
+            const auto partner = FindClosingBracket(text_.substr(0, limit), position + 1);
+            return partner ? *partner : kNoPosition;
+        }
+        return kNoPosition;
+    }
+    const std::uint32_t partner = partners_[slot];
+    return partner != kNoIndex && partner < limit ? partner : kNoPosition;
+}
+
+AngleCloseIndex::AngleCloseIndex(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'>' && !Escaped(text, i)) closes_.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+std::size_t AngleCloseIndex::FirstAfter(std::size_t position, std::size_t limit) const {
+    const auto found = std::upper_bound(closes_.begin(), closes_.end(), static_cast<std::uint32_t>(position));
+    if (found == closes_.end() || *found >= limit) return kNoPosition;
+    return *found;
+}
+
+TitleEndIndex::TitleEndIndex(std::u16string_view text) : text_(text) {
+    std::size_t lastNonBlank = kNoPosition;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch == u')' && lastNonBlank != kNoPosition) {
+            const std::size_t kind = KindOfCloser(text[lastNonBlank]);
+            if (kind < kKinds && !Escaped(text, lastNonBlank)) {
+                ends_[kind].push_back(
+                    TitleEnd{static_cast<std::uint32_t>(lastNonBlank), static_cast<std::uint32_t>(i)});
+            }
+        }
+        if (!IsSpaceOrTab(ch)) lastNonBlank = i;
+    }
+}
+
+std::size_t TitleEndIndex::FindEnd(std::size_t opener, std::size_t limit) const {
+    const std::size_t kind = KindOfOpener(text_[opener]);
+    if (kind == kKinds) return kNoPosition;
+    const std::vector<TitleEnd>& ends = ends_[kind];
+    // The title runs from its opening mark to its closing mark and holds at
+    // least two characters.
+    const auto found = std::lower_bound(ends.begin(), ends.end(), opener + 1,
+                                        [](const TitleEnd& end, std::size_t position) {
+                                            return end.closingMark < position;
+                                        });
+    if (found == ends.end() || found->closingParen >= limit) return kNoPosition;
+    return found->closingParen;
+}
+
+LabelHashIndex::LabelHashIndex(std::u16string_view text) {
+    const std::size_t size = text.size();
+    tokenCounts_.resize(size + 1);
+    firstSums_.resize(size + 1);
+    secondSums_.resize(size + 1);
+    std::uint64_t count = 0;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    bool previousWhitespace = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool whitespace = IsWhitespace(text[i]);
+        if (!whitespace || !previousWhitespace) {
+            const std::uint64_t digit = LabelHash::Digit(whitespace ? u' ' : ToLower(text[i]));
+            first = (first * LabelHash::kBase1 + digit) % LabelHash::kModulus1;
+            second = (second * LabelHash::kBase2 + digit) % LabelHash::kModulus2;
+            ++count;
+        }
+        previousWhitespace = whitespace;
+        tokenCounts_[i + 1] = static_cast<std::uint32_t>(count);
+        firstSums_[i + 1] = static_cast<std::uint32_t>(first);
+        secondSums_[i + 1] = static_cast<std::uint32_t>(second);
+    }
+}
+
+std::uint64_t LabelHashIndex::Hash(std::size_t first, std::size_t last, bool leadingSpace) const {
+    const std::uint64_t count = TokenCount(first, last);
+    const auto segment = [&](const std::vector<std::uint32_t>& sums, std::uint64_t base,
+                             std::uint64_t modulus) {
+        const std::uint64_t shift = Power(base, count, modulus);
+        std::uint64_t hash = (sums[last] + modulus - sums[first] * shift % modulus) % modulus;
+        if (leadingSpace) hash = (LabelHash::Digit(u' ') * shift + hash) % modulus;
+        return hash;
+    };
+    return LabelHash::Combine(segment(firstSums_, LabelHash::kBase1, LabelHash::kModulus1),
+                              segment(secondSums_, LabelHash::kBase2, LabelHash::kModulus2));
+}
+
+EmphasisRunIndex::EmphasisRunIndex(std::u16string_view text, char16_t emphasis) {
+    std::size_t backslashes = 0;
+    bool previousContinues = false;  // the previous unit is an unescaped emphasis character
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        const bool escaped = backslashes % 2 != 0;
+        if (ch == emphasis && !escaped && !previousContinues) {
+            runStarts_.push_back(static_cast<std::uint32_t>(i));
+        }
+        previousContinues = ch == emphasis && !escaped;
+        backslashes = ch == u'\\' ? backslashes + 1 : 0;
+    }
+    failedViewEnds_.assign(runStarts_.size(), 0);
+    failedLengths_.assign(runStarts_.size(), 0);
+}
+
+bool EmphasisRunIndex::PassedBefore(std::size_t position, std::size_t viewEnd,
+                                    std::size_t openerLength) {
+    const auto view = static_cast<std::uint32_t>(viewEnd + 1);
+    const auto bit = static_cast<std::uint8_t>(1U << (openerLength - 1));
+    const std::size_t slot =
+        LowerBoundFrom(runStarts_, cursor_, [&](std::uint32_t start) { return start < position; });
+    if (slot == runStarts_.size() || runStarts_[slot] != position) return false;
+    if (failedViewEnds_[slot] != view) {
+        failedViewEnds_[slot] = view;
+        failedLengths_[slot] = bit;
+        return false;
+    }
+    if ((failedLengths_[slot] & bit) != 0) return true;
+    failedLengths_[slot] = static_cast<std::uint8_t>(failedLengths_[slot] | bit);
+    return false;
+}
+
+std::size_t WhitespaceFinder::NextFrom(std::size_t position) {
+    if (from_ != kNoPosition && position >= from_ && position <= to_) return to_;
+    std::size_t next = position;
+    while (next < text_.size() && !IsWhitespace(text_[next])) {
+        if (next == from_) {
+            next = to_;
+            break;
+        }
+        ++next;
+    }
+    from_ = position;
+    to_ = next;
+    return next;
+}
+
+InlineIndexes::InlineIndexes(std::u16string_view text) : text_(text), whitespace_(text) {
+    if (text.size() >= kNoIndex) throw std::length_error("text too long to parse");
+}
+
+BacktickRunIndex& InlineIndexes::BacktickRuns() {
+    if (!backtickRuns_) backtickRuns_.emplace(text_);
+    return *backtickRuns_;
+}
+
+PairIndex& InlineIndexes::Brackets() {
+    if (!brackets_) brackets_.emplace(text_, u'[', u']');
+    return *brackets_;
+}
+
+PairIndex& InlineIndexes::Parentheses() {
+    if (!parentheses_) parentheses_.emplace(text_, u'(', u')');
+    return *parentheses_;
+}
+
+const AngleCloseIndex& InlineIndexes::AngleCloses() {
+    if (!angleCloses_) angleCloses_.emplace(text_);
+    return *angleCloses_;
+}
+
+const TitleEndIndex& InlineIndexes::TitleEnds() {
+    if (!titleEnds_) titleEnds_.emplace(text_);
+    return *titleEnds_;
+}
+
+const LabelHashIndex& InlineIndexes::LabelHashes() {
+    if (!labelHashes_) labelHashes_.emplace(text_);
+    return *labelHashes_;
+}
+
+EmphasisRunIndex& InlineIndexes::EmphasisRuns(char16_t emphasis) {
+    std::optional<EmphasisRunIndex>& runs = emphasisRuns_[EmphasisSlot(emphasis)];
+    if (!runs) runs.emplace(text_, emphasis);
+    return *runs;
+}
+
+bool InlineIndexes::HasEmphasisRuns(char16_t emphasis) const {
+    return emphasisRuns_[EmphasisSlot(emphasis)].has_value();
+}
+
+}  // namespace wendle

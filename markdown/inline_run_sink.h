@@ -1,0 +1,58 @@
+// Where the inline parser puts its runs: AppendRun with a cheap test of
+// whether a piece continues the last run's link.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "markdown/document_model.h"
+#include "markdown/link_references.h"
+
+namespace wendle {
+
+// A link target whose text stays in place for the whole parse (the block's
+// text, a definition or a string the parser keeps), so that runs can be
+// merged by comparing address, length and hash before comparing text.
+struct LinkTarget {
+    std::u16string_view text;
+    std::uint64_t hash = HashText({});
+};
+
+class RunSink {
+public:
+    explicit RunSink(InlineRuns& runs) : runs_(runs) {
+        if (!runs_.empty()) {
+            lastSize_ = runs_.back().link.size();
+            lastHash_ = HashText(runs_.back().link);
+        }
+    }
+
+    // Appends piece with style and link, merged into the last run when both
+    // are the same.
+    void Append(std::u16string_view piece, std::uint32_t style, const LinkTarget& link) {
+        if (piece.empty()) return;
+        if (!runs_.empty()) {
+            InlineRun& last = runs_.back();
+            if (last.style == style && lastSize_ == link.text.size() &&
+                ((lastData_ != nullptr && lastData_ == link.text.data()) ||
+                 (lastHash_ == link.hash && std::u16string_view(last.link) == link.text))) {
+                last.text.append(piece);
+                return;
+            }
+        }
+        runs_.push_back(InlineRun{std::u16string(piece), style, std::u16string(link.text)});
+        lastData_ = link.text.empty() ? nullptr : link.text.data();
+        lastSize_ = link.text.size();
+        lastHash_ = link.hash;
+    }
+
+private:
+    InlineRuns& runs_;
+    const char16_t* lastData_ = nullptr;
+    std::size_t lastSize_ = 0;
+    std::uint64_t lastHash_ = HashText({});
+};
+
+}  // namespace wendle
