@@ -11,6 +11,7 @@
 #include "app/product_mark.h"
 #include "app/scale.h"
 #include "app/window_texts.h"
+#include "text/gdi_scope_win32.h"
 
 namespace wendle {
 
@@ -38,8 +39,7 @@ void DrawChromeText(HDC dc, HFONT font, std::uint32_t rgb, std::u16string_view t
     const SelectScope selected(dc, font);
     const COLORREF previousColour = SetTextColor(dc, ToColorRef(rgb));
     const int previousMode = SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &rect,
-              format);
+    DrawTextW(dc, WideChars(text), static_cast<int>(text.size()), &rect, format);
     SetBkMode(dc, previousMode);
     SetTextColor(dc, previousColour);
 }
@@ -119,8 +119,7 @@ void MainWindow::DrawHeaderButton(const DRAWITEMSTRUCT& item) const {
 
     std::array<wchar_t, 64> caption{};
     const int length = GetWindowTextW(item.hwndItem, caption.data(), static_cast<int>(caption.size()));
-    const std::u16string_view text(reinterpret_cast<const char16_t*>(caption.data()),
-                                   static_cast<std::size_t>(length > 0 ? length : 0));
+    const std::u16string_view text = Utf16View(caption.data(), static_cast<std::size_t>(length > 0 ? length : 0));
     DrawChromeText(dc, buttonFont.get(), colours.text, text, area,
                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 

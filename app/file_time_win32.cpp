@@ -1,17 +1,17 @@
 #include <windows.h>
 
 #include "app/file_time.h"
-#include "app/unique_handle_win32.h"
+#include "text/unique_handle_win32.h"
+#include "text/wide_text_win32.h"
 
 namespace wendle {
 
 std::int64_t ReadLastWriteTime(const std::u16string& path) noexcept {
     // Opening the file (not querying the name) follows symbolic links;
     // FILE_FLAG_BACKUP_SEMANTICS lets a folder name fail later, not here.
-    const UniqueFileHandle file(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()),
-                                            FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueFile file(CreateFileW(WideText(path), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file) return UnreadableFileTime;
     FILETIME written{};
     if (!GetFileTime(file.get(), nullptr, nullptr, &written)) return UnreadableFileTime;

@@ -2,7 +2,7 @@
 
 #include "app/layout.h"
 #include "app/scale.h"
-#include "app/window_procedure_win32.h"
+#include "text/window_procedure_win32.h"
 
 namespace wendle {
 

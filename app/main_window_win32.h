@@ -11,9 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/unique_handle_win32.h"
 #include "markdown/document_model.h"
 #include "text/document_text.h"
+#include "text/unique_handle_win32.h"
+#include "text/wide_text_win32.h"
 
 namespace wendle {
 
@@ -51,7 +52,7 @@ struct MainWindow {
     std::u16string path;
     std::int64_t lastWriteTime = 0;
 
-    // Routing of every message after WM_NCCREATE (window_procedure_win32.h).
+    // Routing of every message after WM_NCCREATE (text/window_procedure_win32.h).
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The shell's one error display: a message box over the main window.
@@ -82,9 +83,5 @@ private:
 
 // The window class's procedure.
 LRESULT CALLBACK MainWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-
-inline const wchar_t* WideText(const std::u16string& text) noexcept {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 }  // namespace wendle

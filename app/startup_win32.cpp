@@ -9,8 +9,9 @@
 
 #include "app/main_window_win32.h"
 #include "app/startup_win32.h"
-#include "app/unique_handle_win32.h"
 #include "text/errors.h"
+#include "text/unique_handle_win32.h"
+#include "text/wide_text_win32.h"
 
 namespace wendle {
 
@@ -54,8 +55,7 @@ std::u16string FullPathName(const wchar_t* path) {
     const DWORD needed = GetFullPathNameW(path, 0, nullptr, nullptr);
     if (needed == 0) ThrowLastSystemError("The file named on the command line cannot be found");
     std::u16string full(needed, u'\0');
-    const DWORD written =
-        GetFullPathNameW(path, needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+    const DWORD written = GetFullPathNameW(path, needed, WideBuffer(full), nullptr);
     if (written == 0 || written >= needed) {
         ThrowLastSystemError("The file named on the command line cannot be found");
     }
@@ -66,7 +66,7 @@ std::u16string FullPathName(const wchar_t* path) {
 // Opens the first argument, if any; all further arguments are ignored.
 void OpenCommandLinePath(MainWindow& main) {
     int count = 0;
-    const UniqueHandle<LPWSTR*, LocalMemoryCloser> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    const UniqueLocalMemory<LPWSTR> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!arguments || count < 2 || arguments.get()[1][0] == L'\0') return;
     try {
         main.OpenPath(FullPathName(arguments.get()[1]));

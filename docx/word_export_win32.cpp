@@ -7,6 +7,7 @@
 #include "docx/word_package_win32.h"
 #include "text/atomic_file.h"
 #include "text/errors.h"
+#include "text/wide_text_win32.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -17,10 +18,6 @@ constexpr CLSID OpcFactoryClassId = {
     0x6B2D6BA0, 0x9F3E, 0x4F27, {0x92, 0x0B, 0x31, 0x3C, 0xC4, 0x26, 0xA3, 0x9E}};
 constexpr IID OpcFactoryInterfaceId = {
     0x6D0B4446, 0xCD73, 0x4AB3, {0x94, 0xF4, 0x8C, 0xCD, 0xF6, 0x11, 0x61, 0x54}};
-
-const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // Keeps the stream's memory locked while the atomic writer reads it.
 class GlobalLockGuard {
@@ -53,10 +50,10 @@ ComPtr<IOpcFactory> CreateOpcFactory() {
 ComPtr<IOpcPart> AddWordPart(IOpcFactory* factory, IOpcPartSet* parts, const std::u16string& name,
                              const std::u16string& contentType, std::string_view bytes) {
     ComPtr<IOpcPartUri> partUri;
-    CheckHResult(factory->CreatePartUri(Wide(name), partUri.GetAddressOf()),
+    CheckHResult(factory->CreatePartUri(WideText(name), partUri.GetAddressOf()),
                  "Invalid Word part name");
     ComPtr<IOpcPart> part;
-    CheckHResult(parts->CreatePart(partUri.Get(), Wide(contentType), OPC_COMPRESSION_NORMAL,
+    CheckHResult(parts->CreatePart(partUri.Get(), WideText(contentType), OPC_COMPRESSION_NORMAL,
                                    part.GetAddressOf()),
                  "Could not create a Word part");
     ComPtr<IStream> stream;
@@ -82,7 +79,7 @@ void AddWordRelationship(IOpcPackage* package, IOpcPart* source, const std::u16s
                      "Could not access Word package relationships");
     }
     ComPtr<IUri> uri;
-    CheckHResult(CreateUri(Wide(target),
+    CheckHResult(CreateUri(WideText(target),
                            external ? Uri_CREATE_CANONICALIZE : Uri_CREATE_ALLOW_RELATIVE, 0,
                            uri.GetAddressOf()),
                  "Invalid link in the Word document");
@@ -90,7 +87,7 @@ void AddWordRelationship(IOpcPackage* package, IOpcPart* source, const std::u16s
     type += typeWord;
     ComPtr<IOpcRelationship> relationship;
     CheckHResult(relationships->CreateRelationship(
-                     Wide(id), Wide(type), uri.Get(),
+                     WideText(id), WideText(type), uri.Get(),
                      external ? OPC_URI_TARGET_MODE_EXTERNAL : OPC_URI_TARGET_MODE_INTERNAL,
                      relationship.GetAddressOf()),
                  "Could not write a Word relationship");

@@ -9,11 +9,12 @@
 
 #include <exception>
 #include <map>
-#include <stdexcept>
 #include <vector>
 
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
+#include "text/errors.h"
+#include "text/wide_text_win32.h"
 
 // COM objects are released through their interfaces, never deleted through
 // a base pointer, so the interfaces' non-virtual destructors are by design.
@@ -25,8 +26,6 @@ namespace wendle {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 DWRITE_TEXT_RANGE Range(TextRange range) { return DWRITE_TEXT_RANGE{range.start, range.length}; }
 
@@ -131,8 +130,7 @@ public:
 
     std::int32_t AdvanceWidth(std::uint16_t glyph) const override {
         DWRITE_GLYPH_METRICS metrics{};
-        if (FAILED(face_->GetDesignGlyphMetrics(&glyph, 1, &metrics, FALSE)))
-            throw std::runtime_error("Could not measure a PDF glyph");
+        CheckHResult(face_->GetDesignGlyphMetrics(&glyph, 1, &metrics, FALSE), "Could not measure a PDF glyph");
         return static_cast<std::int32_t>(metrics.advanceWidth);
     }
 
@@ -141,7 +139,7 @@ public:
         const HRESULT hr =
             face_->GetGlyphRunOutline(emSize, &glyph, nullptr, nullptr, 1, FALSE, FALSE, &outline);
         outline.RaiseStoredError();
-        if (FAILED(hr)) throw std::runtime_error("Could not draw a PDF glyph");
+        CheckHResult(hr, "Could not draw a PDF glyph");
     }
 
 private:
@@ -240,9 +238,9 @@ private:
 class DWriteTextSystem final : public TextSystem {
 public:
     DWriteTextSystem() {
-        if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
-                                       reinterpret_cast<IUnknown**>(factory_.GetAddressOf()))))
-            throw std::runtime_error("Could not start Windows text layout");
+        CheckHResult(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                         reinterpret_cast<IUnknown**>(factory_.GetAddressOf())),
+                     "Could not start Windows text layout");
     }
 
     std::unique_ptr<TextLayout> CreateTextLayout(std::u16string_view text, const TextFormat& format,
@@ -294,8 +292,7 @@ HRESULT Renderer::DrawGlyphRun(void* context, FLOAT originX, FLOAT originY, DWRI
         GlyphRunDescription text;
         const GlyphRunDescription* textOrNull = nullptr;
         if (description != nullptr) {
-            text.text = std::u16string_view(reinterpret_cast<const char16_t*>(description->string),
-                                            description->stringLength);
+            text.text = Utf16View(description->string, description->stringLength);
             if (description->clusterMap != nullptr)
                 text.clusterMap = std::span<const std::uint16_t>(description->clusterMap,
                                                                  description->stringLength);
@@ -320,7 +317,7 @@ public:
     void SetUnderline(TextRange range) override { layout_->SetUnderline(TRUE, Range(range)); }
     void SetFontFamily(TextRange range, std::u16string_view family) override {
         const std::u16string name(family);
-        layout_->SetFontFamilyName(Wide(name), Range(range));
+        layout_->SetFontFamilyName(WideText(name), Range(range));
     }
     void SetDrawingEffect(TextRange range, const TextEffect* effect) override {
         layout_->SetDrawingEffect(effect != nullptr ? &system_.EffectFor(*effect) : nullptr, Range(range));
@@ -330,8 +327,7 @@ public:
         UINT32 count = 0;
         layout_->GetLineMetrics(nullptr, 0, &count);
         std::vector<DWRITE_LINE_METRICS> metrics(count);
-        if (FAILED(layout_->GetLineMetrics(metrics.data(), count, &count)))
-            throw std::runtime_error("Could not measure PDF lines");
+        CheckHResult(layout_->GetLineMetrics(metrics.data(), count, &count), "Could not measure PDF lines");
         metrics.resize(count);
         std::vector<LineMetrics> lines;
         lines.reserve(metrics.size());
@@ -344,9 +340,12 @@ public:
         Renderer renderer(target, system_);
         const HRESULT hr = layout_->Draw(const_cast<DrawContext*>(&context), &renderer, originX, originY);
         renderer.RaiseStoredError();
-        if (FAILED(hr)) throw std::runtime_error("Could not render PDF text");
+        CheckHResult(hr, "Could not render PDF text");
     }
 
+    // A range that cannot be hit-tested gets no link rectangle; its text is
+    // drawn all the same. This is the one layout call whose failure is not
+    // an error: a page without one clickable area is still the whole page.
     std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX, float originY) override {
         UINT32 count = 0;
         layout_->HitTestTextRange(range.start, range.length, originX, originY, nullptr, 0, &count);
@@ -372,11 +371,11 @@ std::unique_ptr<TextLayout> DWriteTextSystem::CreateTextLayout(std::u16string_vi
                                                                float maxHeight) {
     const std::u16string family(format.family);
     ComPtr<IDWriteTextFormat> textFormat;
-    if (FAILED(factory_->CreateTextFormat(Wide(family), nullptr,
-                                          static_cast<DWRITE_FONT_WEIGHT>(format.weight),
-                                          DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, format.size,
-                                          L"", textFormat.GetAddressOf())))
-        throw std::runtime_error("Could not load the PDF text format");
+    CheckHResult(factory_->CreateTextFormat(WideText(family), nullptr,
+                                            static_cast<DWRITE_FONT_WEIGHT>(format.weight),
+                                            DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, format.size,
+                                            L"", textFormat.GetAddressOf()),
+                 "Could not load the PDF text format");
     switch (format.alignment) {
     case TextAlignment::Center: textFormat->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER); break;
     case TextAlignment::Trailing: textFormat->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_TRAILING); break;
@@ -386,9 +385,9 @@ std::unique_ptr<TextLayout> DWriteTextSystem::CreateTextLayout(std::u16string_vi
 
     const std::u16string copy(text);
     ComPtr<IDWriteTextLayout> layout;
-    if (FAILED(factory_->CreateTextLayout(Wide(copy), static_cast<UINT32>(copy.size()), textFormat.Get(),
-                                          maxWidth, maxHeight, layout.GetAddressOf())))
-        throw std::runtime_error("Could not lay out PDF text");
+    CheckHResult(factory_->CreateTextLayout(WideText(copy), static_cast<UINT32>(copy.size()), textFormat.Get(),
+                                            maxWidth, maxHeight, layout.GetAddressOf()),
+                 "Could not lay out PDF text");
     return std::make_unique<DWriteTextLayout>(std::move(layout), *this);
 }
 

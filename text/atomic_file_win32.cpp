@@ -5,7 +5,8 @@
 
 #include "text/atomic_file.h"
 #include "text/errors.h"
-#include "text/file_handle_win32.h"
+#include "text/unique_handle_win32.h"
+#include "text/wide_text_win32.h"
 
 namespace wendle {
 namespace {
@@ -15,14 +16,12 @@ std::u16string NewGuidText() {
     CheckHResult(CoCreateGuid(&guid), "Could not name the temporary output");
     wchar_t text[39] = {};
     StringFromGUID2(guid, text, 39);
-    return std::u16string(reinterpret_cast<const char16_t*>(text), 38);
+    return std::u16string(Utf16View(text, 38));
 }
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // Writes, flushes and closes; returns 0 or the Windows error code of the step
 // that failed.
-DWORD WriteAndClose(FileHandle file, std::string_view bytes) {
+DWORD WriteAndClose(UniqueFile file, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, AtomicWriteChunkBytes));
@@ -39,16 +38,16 @@ DWORD WriteAndClose(FileHandle file, std::string_view bytes) {
 
 void WriteFileAtomically(const std::u16string& target, std::string_view bytes) {
     const std::u16string temporary = TemporaryPathFor(target, NewGuidText());
-    FileHandle file(CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    UniqueFile file(CreateFileW(WideText(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) ThrowLastSystemError("Could not create a file in this folder");
     DWORD error = WriteAndClose(std::move(file), bytes);
     if (error == 0 &&
-        !MoveFileExW(Wide(temporary), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        !MoveFileExW(WideText(temporary), WideText(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
     }
     if (error != 0) {
-        DeleteFileW(Wide(temporary));
+        DeleteFileW(WideText(temporary));
         ThrowSystemError("Could not save the output file", error);
     }
 }

@@ -4,14 +4,15 @@
 
 #include "text/document_file.h"
 #include "text/document_text.h"
-#include "text/file_handle_win32.h"
+#include "text/unique_handle_win32.h"
+#include "text/wide_text_win32.h"
 
 namespace wendle {
 
 std::string ReadDocumentFile(const std::u16string& path) {
-    FileHandle file(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueFile file(CreateFileW(WideText(path), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw std::runtime_error(OpenFailedMessage);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) throw std::runtime_error(ReadFailedMessage);

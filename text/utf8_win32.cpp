@@ -5,6 +5,7 @@
 
 #include "text/errors.h"
 #include "text/utf8.h"
+#include "text/wide_text_win32.h"
 
 namespace wendle {
 
@@ -17,7 +18,7 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     if (length <= 0) throw std::runtime_error(InvalidUtf8Message);
     std::u16string text(static_cast<std::size_t>(length), u'\0');
     if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), inputLength,
-                            reinterpret_cast<wchar_t*>(text.data()), length) != length) {
+                            WideBuffer(text), length) != length) {
         ThrowLastSystemError("Could not decode Unicode text");
     }
     return text;
@@ -28,7 +29,7 @@ std::string EncodeUtf8(std::u16string_view text) {
     if (text.size() > static_cast<std::size_t>(INT_MAX) / 3) {
         ThrowSystemError("Could not encode Unicode text", ERROR_NOT_ENOUGH_MEMORY);
     }
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const wchar_t* wide = WideChars(text);
     const int inputLength = static_cast<int>(text.size());
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide, inputLength, nullptr, 0, nullptr, nullptr);
     if (length <= 0) ThrowLastSystemError("Could not encode Unicode text");

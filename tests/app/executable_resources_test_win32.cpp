@@ -11,6 +11,7 @@
 
 #include "app/main_window_win32.h"
 #include "app/startup_win32.h"
+#include "text/unique_handle_win32.h"
 
 namespace wendle {
 namespace {
@@ -28,24 +29,19 @@ std::wstring AppExecutablePath() {
 class AppModule {
 public:
     explicit AppModule(DWORD flags) : module_(LoadLibraryExW(AppExecutablePath().c_str(), nullptr, flags)) {}
-    ~AppModule() {
-        if (module_ != nullptr) FreeLibrary(module_);
-    }
-    AppModule(const AppModule&) = delete;
-    AppModule& operator=(const AppModule&) = delete;
-    HMODULE get() const { return module_; }
+    HMODULE get() const { return module_.get(); }
 
     std::string_view Resource(LPCWSTR name, LPCWSTR type) const {
-        const HRSRC found = FindResourceW(module_, name, type);
+        const HRSRC found = FindResourceW(get(), name, type);
         if (found == nullptr) return {};
-        const HGLOBAL loaded = LoadResource(module_, found);
+        const HGLOBAL loaded = LoadResource(get(), found);
         const void* bytes = loaded == nullptr ? nullptr : LockResource(loaded);
         if (bytes == nullptr) return {};
-        return {static_cast<const char*>(bytes), SizeofResource(module_, found)};
+        return {static_cast<const char*>(bytes), SizeofResource(get(), found)};
     }
 
 private:
-    HMODULE module_;
+    UniqueModule module_;
 };
 
 // The text inside the first <tag ...>...</tag>; empty when there is none.

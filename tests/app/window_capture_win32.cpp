@@ -5,17 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/unique_handle_win32.h"
+#include "text/gdi_scope_win32.h"
+#include "text/unique_handle_win32.h"
 
 namespace wendle::testing {
 namespace {
 
-struct ScreenDcCloser {
-    void operator()(HDC dc) const noexcept { ReleaseDC(nullptr, dc); }
-};
-struct MemoryDcCloser {
-    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
-};
+// The screen's device context, given back with ReleaseDC.
+void ReleaseScreenDc(HDC dc) noexcept { ReleaseDC(nullptr, dc); }
+using UniqueScreenDc = UniqueHandle<NullEmptyKind<HDC, ReleaseScreenDc>>;
 
 }  // namespace
 
@@ -28,8 +26,8 @@ Capture CaptureClientArea(HWND window) {
     const int width = client.right;
     const int height = client.bottom;
 
-    const UniqueHandle<HDC, ScreenDcCloser> screen(GetDC(nullptr));
-    const UniqueHandle<HDC, MemoryDcCloser> memory(CreateCompatibleDC(screen.get()));
+    const UniqueScreenDc screen(GetDC(nullptr));
+    const UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -38,7 +36,7 @@ Capture CaptureClientArea(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const UniqueHandle<HBITMAP, GdiObjectCloser> bitmap(
+    const UniqueBitmap bitmap(
         CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (bitmap && bits != nullptr) {
         const SelectScope selected(memory.get(), bitmap.get());

@@ -8,28 +8,19 @@
 #include "docx/word_package_win32.h"
 #include "tests/docx/package_reader.h"
 #include "tests/support/test_files.h"
+#include "text/unique_handle_win32.h"
 #include "text/utf8.h"
+#include "text/wide_text_win32.h"
 
 using Microsoft::WRL::ComPtr;
 
 namespace wendle::testing {
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-    return EncodeUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text)));
-}
-
-// Takes a string the packaging API allocated with CoTaskMemAlloc.
-std::string TakeString(LPWSTR text) {
-    std::string utf8 = text != nullptr ? Utf8(text) : std::string();
-    CoTaskMemFree(text);
-    return utf8;
-}
-
-std::string TakeBstr(BSTR text) {
-    std::string utf8 = text != nullptr ? Utf8(text) : std::string();
-    SysFreeString(text);
-    return utf8;
+// A string the packaging API handed over (CoTaskMemAlloc or SysAllocString).
+template <typename Owner>
+std::string Utf8(const Owner& text) {
+    return EncodeUtf8(Utf16View(text.get()));
 }
 
 void ReadRelationships(IOpcRelationshipSet* set, const std::string& source, PackageView& view) {
@@ -41,17 +32,16 @@ void ReadRelationships(IOpcRelationshipSet* set, const std::string& source, Pack
         ASSERT_HRESULT_SUCCEEDED(relationships->GetCurrent(relationship.GetAddressOf()));
         PackageRelationship entry;
         entry.source = source;
-        LPWSTR text = nullptr;
-        relationship->GetId(&text);
-        entry.id = TakeString(text);
-        text = nullptr;
-        relationship->GetRelationshipType(&text);
-        entry.type = TakeString(text);
+        UniqueCoTaskMemory<wchar_t> text;
+        relationship->GetId(text.out());
+        entry.id = Utf8(text);
+        relationship->GetRelationshipType(text.out());
+        entry.type = Utf8(text);
         ComPtr<IUri> target;
         ASSERT_HRESULT_SUCCEEDED(relationship->GetTargetUri(target.GetAddressOf()));
-        BSTR raw = nullptr;
-        target->GetRawUri(&raw);
-        entry.target = TakeBstr(raw);
+        UniqueBstr raw;
+        target->GetRawUri(raw.out());
+        entry.target = Utf8(raw);
         OPC_URI_TARGET_MODE mode = OPC_URI_TARGET_MODE_INTERNAL;
         relationship->GetTargetMode(&mode);
         entry.external = mode == OPC_URI_TARGET_MODE_EXTERNAL;
@@ -66,7 +56,7 @@ std::optional<PackageView> ReadPackage(const std::string& path) {
     const ComPtr<IOpcFactory> factory = CreateOpcFactory();
     const std::u16string widePath = Utf16Path(path);
     ComPtr<IStream> stream;
-    HRESULT hr = factory->CreateStreamOnFile(reinterpret_cast<const wchar_t*>(widePath.c_str()),
+    HRESULT hr = factory->CreateStreamOnFile(WideText(widePath),
                                              OPC_STREAM_IO_READ, nullptr, FILE_ATTRIBUTE_NORMAL,
                                              stream.GetAddressOf());
     if (FAILED(hr)) {
@@ -94,13 +84,13 @@ std::optional<PackageView> ReadPackage(const std::string& path) {
         EXPECT_HRESULT_SUCCEEDED(partList->GetCurrent(part.GetAddressOf()));
         ComPtr<IOpcPartUri> name;
         EXPECT_HRESULT_SUCCEEDED(part->GetName(name.GetAddressOf()));
-        BSTR raw = nullptr;
-        name->GetRawUri(&raw);
-        const std::string partName = TakeBstr(raw);
-        LPWSTR contentType = nullptr;
-        part->GetContentType(&contentType);
+        UniqueBstr raw;
+        name->GetRawUri(raw.out());
+        const std::string partName = Utf8(raw);
+        UniqueCoTaskMemory<wchar_t> contentType;
+        part->GetContentType(contentType.out());
         PackagePart& entry = view.parts[partName];
-        entry.contentType = TakeString(contentType);
+        entry.contentType = Utf8(contentType);
         ComPtr<IStream> content;
         EXPECT_HRESULT_SUCCEEDED(part->GetContentStream(content.GetAddressOf()));
         char buffer[65536];

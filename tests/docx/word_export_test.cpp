@@ -17,6 +17,8 @@
 #include <windows.h>
 
 #include "docx/word_package_win32.h"
+#include "text/unique_handle_win32.h"
+#include "text/wide_text_win32.h"
 #else
 #include "host/docx/word_package_host.h"
 #endif
@@ -179,11 +181,11 @@ TEST_F(WordExport, TargetInUseKeepsItsBytes) {
     WriteBytes(target, "old bytes");
     const std::u16string wide = Utf16Path(target);
     // Another program holds the file open without sharing.
-    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    UniqueFile held(CreateFileW(WideText(wide), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
     const std::string error = ExportError(target, {Paragraph({Span(u"new")})});
-    CloseHandle(held);
+    held.reset();
     EXPECT_TRUE(StartsWith(error, "Could not save the output file: ")) << error;
     EXPECT_EQ(ReadBytes(target), "old bytes");
     ExpectOnly({"in-use.docx"});

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tests/reading/run_process.h"
+#include "text/unique_handle_win32.h"
 #include "text/utf8.h"
 
 namespace wendle::testing {
@@ -15,27 +16,13 @@ std::string ReadWhole(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
-    ~Handle() {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const noexcept { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-Handle Inheritable(const std::filesystem::path& path, bool write) {
+UniqueFile Inheritable(const std::filesystem::path& path, bool write) {
     SECURITY_ATTRIBUTES security{sizeof security, nullptr, TRUE};
-    HANDLE handle = CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
-                                write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("could not open " + path.string());
-    return Handle(handle);
+    UniqueFile handle(CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
+                                  write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) throw std::runtime_error("could not open " + path.string());
+    return handle;
 }
 
 // Quoting that CommandLineToArgvW undoes: backslashes double only before a
@@ -68,9 +55,9 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
     if (stdinFile.empty()) std::ofstream(emptyPath, std::ios::binary).flush();
     ProcessResult result;
     {
-        const Handle in = Inheritable(stdinFile.empty() ? emptyPath : stdinFile, false);
-        const Handle out = Inheritable(outPath, true);
-        const Handle err = Inheritable(errPath, true);
+        const UniqueFile in = Inheritable(stdinFile.empty() ? emptyPath : stdinFile, false);
+        const UniqueFile out = Inheritable(outPath, true);
+        const UniqueFile err = Inheritable(errPath, true);
 
         std::wstring commandLine = QuoteArgument(program.wstring());
         for (const std::string& arg : args) {
@@ -89,8 +76,8 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
                             nullptr, &startup, &process)) {
             throw std::runtime_error("could not start " + program.string());
         }
-        const Handle processHandle(process.hProcess);
-        const Handle threadHandle(process.hThread);
+        const UniqueKernelHandle processHandle(process.hProcess);
+        const UniqueKernelHandle threadHandle(process.hThread);
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);

@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "text/wide_text_win32.h"
 #endif
 
 namespace wendle::testing {
@@ -66,8 +68,7 @@ bool RunningUnderWine() {
 void SetReadOnly(const std::string& path, bool readOnly) {
 #ifdef _WIN32
     const std::u16string wide = Utf16Path(path);
-    SetFileAttributesW(reinterpret_cast<const wchar_t*>(wide.c_str()),
-                       readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(WideText(wide), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 #else
     fs::permissions(path, readOnly ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
                                    : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |

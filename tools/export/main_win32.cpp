@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "text/com_apartment_win32.h"
 #include "text/document_file.h"
 #include "text/errors.h"
+#include "text/unique_handle_win32.h"
 #include "text/utf8.h"
+#include "text/wide_text_win32.h"
 #include "tools/export/export_command.h"
 #include "tools/export/free_before_exit.h"
 
@@ -52,7 +55,7 @@ public:
             try {
                 const std::u16string text = wendle::DecodeUtf8(utf8);
                 DWORD written = 0;
-                WriteConsoleW(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+                WriteConsoleW(error, wendle::WideChars(text), static_cast<DWORD>(text.size()), &written, nullptr);
                 return;
             } catch (const std::exception&) {
             }
@@ -76,39 +79,20 @@ private:
     }
 };
 
-struct LocalMemory {
-    explicit LocalMemory(void* memory) noexcept : memory_(memory) {}
-    ~LocalMemory() { LocalFree(memory_); }
-    LocalMemory(const LocalMemory&) = delete;
-    LocalMemory& operator=(const LocalMemory&) = delete;
-    void* memory_;
-};
-
-// The Word export creates the system's packaging objects, which need COM on
-// this thread.
-struct ComApartment {
-    ComApartment() noexcept : initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (initialised) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    bool initialised;
-};
-
 }  // namespace
 
 int main() {
-    const ComApartment com;
+    // The Word export creates the system's packaging objects, which need COM
+    // on this thread.
+    const wendle::ComApartment com;
     WindowsConsole console;
     int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (argv == nullptr) {
+    const wendle::UniqueLocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!argv) {
         console.WriteStandardError("wendle-export: could not read the command line\n");
         return wendle::ExitBadUsage;
     }
-    const LocalMemory owner(argv);
     std::vector<std::u16string> args;
-    for (int i = 1; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    for (int i = 1; i < count; ++i) args.emplace_back(wendle::Utf16View(argv.get()[i]));
     return wendle::RunExportCommand(args, console);
 }
