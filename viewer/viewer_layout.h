@@ -1,0 +1,67 @@
+// Where the viewer window puts things: the toolbar controls, the page, the
+// scroll ranges. Lengths are given at 96 DPI and scaled to the window's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace wendle {
+
+inline constexpr std::int32_t ToolbarHeight = 52;
+inline constexpr std::int32_t PageMargin = 16;
+inline constexpr std::int32_t ScrollLine = 38;   // arrow keys and scroll-bar arrows
+inline constexpr std::int32_t WheelScroll = 92;  // one wheel notch
+
+// MulDiv(length, dpi, 96), rounded to nearest with halves away from zero.
+std::int32_t ViewerScale(std::int32_t length, std::uint32_t dpi) noexcept;
+
+struct ViewerRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const ViewerRect&) const = default;
+};
+
+// The seven toolbar controls in creation order: Previous, page label, Next,
+// Zoom out, zoom label, Zoom in, Fit page. The zoom group keeps to the right
+// edge but never runs into the page group.
+std::array<ViewerRect, 7> ToolbarPositions(std::int32_t clientWidth, std::uint32_t dpi) noexcept;
+
+// The room a fitted page may take: the client area below the toolbar less
+// the margins, at least 1 × 1.
+struct PageArea {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+};
+PageArea AvailablePageArea(std::int32_t clientWidth, std::int32_t clientHeight, std::uint32_t dpi) noexcept;
+
+// Top-left corner of the drawn page: centred while it is smaller than the
+// work area, at the margin when larger, moved by the scroll position.
+struct ViewerPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const ViewerPoint&) const = default;
+};
+ViewerPoint PageOrigin(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t displayWidth,
+                       std::int32_t displayHeight, std::int32_t scrollX, std::int32_t scrollY,
+                       std::uint32_t dpi) noexcept;
+
+// One scroll bar: range 0 .. maximum, page size and position, for content of
+// the given extent (0 without a page) seen through a view of viewSize pixels.
+struct ScrollBarSetting {
+    std::int32_t maximum = 0;
+    std::int32_t page = 1;
+    std::int32_t position = 0;
+    bool operator==(const ScrollBarSetting&) const = default;
+};
+ScrollBarSetting ScrollBarFor(std::int32_t extent, std::int32_t viewSize, std::int32_t position) noexcept;
+
+// The content extent of a displayed side: the side and a margin on each end,
+// 0 without a page image.
+std::int32_t ScrollExtent(std::int32_t displaySide, bool hasPage, std::uint32_t dpi) noexcept;
+
+// value limited to what a bar with this maximum and page can reach.
+std::int32_t LimitScroll(std::int32_t value, std::int32_t maximum, std::int32_t page) noexcept;
+
+}  // namespace wendle
