@@ -15,6 +15,13 @@ std::u16string PathExtensionLower(std::u16string_view path) {
     return extension;
 }
 
+std::u16string PathStem(std::u16string_view path) {
+    const std::u16string_view name = PathLastComponent(path);
+    const auto dot = name.find_last_of(u'.');
+    if (dot == std::u16string_view::npos || dot == 0) return std::u16string(name);
+    return std::u16string(name.substr(0, dot));
+}
+
 bool IsPdfPath(std::u16string_view path) {
     return PathExtensionLower(path) == u".pdf";
 }

@@ -14,4 +14,8 @@ std::u16string PathExtensionLower(std::u16string_view path);
 
 bool IsPdfPath(std::u16string_view path);
 
+// The file name without its extension (by the rule above), so ".md" is its
+// own stem.
+std::u16string PathStem(std::u16string_view path);
+
 }  // namespace wendle
