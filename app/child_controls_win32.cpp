@@ -31,16 +31,19 @@ bool MainWindow::CreateChildControls() {
         return CreateWindowExW(0, className, text, style, 0, 0, 0, 0, window,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     };
-    readingView = create(RichEditClass, L"", ReadingViewStyle, 0);
-    editor = create(RichEditClass, L"", EditorStyle, 0);
-    openButton = create(L"BUTTON", L"Open", HeaderButtonStyle, OpenButtonId);
-    exportButton = create(L"BUTTON", L"Export", HeaderButtonStyle, ExportButtonId);
-    if (!readingView || !editor || !openButton || !exportButton) return false;
+    ChildControls& c = controls;
+    c.readingView = create(RichEditClass, L"", ReadingViewStyle, 0);
+    c.editor = create(RichEditClass, L"", EditorStyle, 0);
+    c.openButton = create(L"BUTTON", L"Open", HeaderButtonStyle, OpenButtonId);
+    c.exportButton = create(L"BUTTON", L"Export", HeaderButtonStyle, ExportButtonId);
+    if (!c.readingView || !c.editor || !c.openButton || !c.exportButton) return false;
     ConfigureChildControls();
     return true;
 }
 
 void MainWindow::ConfigureChildControls() {
+    const HWND editor = controls.editor;
+    const HWND readingView = controls.readingView;
     SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
     SendMessageW(readingView, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
     SendMessageW(editor, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));

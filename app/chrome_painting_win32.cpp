@@ -82,6 +82,7 @@ void MainWindow::PaintChrome() {
     GetClientRect(window, &client);
     const std::int32_t width = client.right;
     const std::int32_t height = client.bottom;
+    const std::uint32_t dpi = view.dpi;
     using namespace chrome_colour;
 
     FillColour(dc, {0, 0, width, height}, ClientBackground);
@@ -89,13 +90,13 @@ void MainWindow::PaintChrome() {
     FillColour(dc, HeaderSeparator(width, dpi), Separator);
     DrawProductMark(dc, dpi);
     constexpr UINT Ellipsis = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-    DrawChromeText(dc, titleFont.get(), Ink, ProductName, TitleTextRect(width, dpi), Ellipsis);
+    DrawChromeText(dc, fonts.title.get(), Ink, ProductName, TitleTextRect(width, dpi), Ellipsis);
 
     FillColour(dc, StatusBand(width, height, dpi), Band);
     FillColour(dc, StatusSeparator(width, height, dpi), Separator);
-    DrawChromeText(dc, statusFont.get(), StatusText, LeftStatusText(path, dirty),
+    DrawChromeText(dc, fonts.status.get(), StatusText, LeftStatusText(document.path, document.dirty),
                    LeftStatusTextRect(width, height, dpi), Ellipsis);
-    DrawChromeText(dc, statusFont.get(), StatusText, RightStatusText(sourceMode, zoom),
+    DrawChromeText(dc, fonts.status.get(), StatusText, RightStatusText(view.sourceMode, view.zoom),
                    RightStatusTextRect(width, height, dpi),
                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_RIGHT);
 }
@@ -107,7 +108,7 @@ void MainWindow::DrawHeaderButton(const DRAWITEMSTRUCT& item) const {
     const PixelRect area{r.left, r.top, r.right, r.bottom};
     FillColour(dc, area, chrome_colour::Band);  // the rounded corners blend into the header
 
-    const auto kind = item.hwndItem == openButton ? HeaderButtonKind::Primary : HeaderButtonKind::Secondary;
+    const auto kind = item.hwndItem == controls.openButton ? HeaderButtonKind::Primary : HeaderButtonKind::Secondary;
     const HeaderButtonColours colours = ButtonColours(kind, (item.itemState & ODS_SELECTED) != 0);
     {
         const UniqueBrush fill(CreateSolidBrush(ToColorRef(colours.fill)));
@@ -120,7 +121,7 @@ void MainWindow::DrawHeaderButton(const DRAWITEMSTRUCT& item) const {
     std::array<wchar_t, 64> caption{};
     const int length = GetWindowTextW(item.hwndItem, caption.data(), static_cast<int>(caption.size()));
     const std::u16string_view text = Utf16View(caption.data(), static_cast<std::size_t>(length > 0 ? length : 0));
-    DrawChromeText(dc, buttonFont.get(), colours.text, text, area,
+    DrawChromeText(dc, fonts.button.get(), colours.text, text, area,
                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
     if ((item.itemState & ODS_FOCUS) != 0) {

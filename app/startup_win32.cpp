@@ -78,7 +78,7 @@ void OpenCommandLinePath(MainWindow& main) {
 int RunMessageLoop(const MainWindow& main) {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (main.findDialog != nullptr && IsDialogMessageW(main.findDialog, &message)) continue;
+        if (main.find.dialog != nullptr && IsDialogMessageW(main.find.dialog, &message)) continue;
         if (main.accelerators &&
             TranslateAcceleratorW(main.window, main.accelerators.get(), &message) != 0) {
             continue;
@@ -93,7 +93,8 @@ int RunMessageLoop(const MainWindow& main) {
 // when this returns.
 int RunMainWindow(HINSTANCE instance, int showCommand) {
     auto main = std::make_unique<MainWindow>(instance);
-    main->findMessage = RegisterWindowMessageW(L"commdlg_FindReplace");
+    main->accelerators = CreateMainAccelerators();
+    main->find.message = RegisterWindowMessageW(L"commdlg_FindReplace");
     if (!RegisterMainWindowClass(instance) || CreateMainWindow(*main) == nullptr) {
         // A window that failed in WM_CREATE was destroyed and posted the quit
         // message, which would close the message box at once.
@@ -104,7 +105,7 @@ int RunMainWindow(HINSTANCE instance, int showCommand) {
     }
     ShowWindow(main->window, showCommand);
     UpdateWindow(main->window);
-    SetFocus(main->readingView);
+    SetFocus(main->controls.readingView);
     OpenCommandLinePath(*main);
     return RunMessageLoop(*main);
 }

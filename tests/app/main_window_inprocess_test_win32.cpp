@@ -54,28 +54,28 @@ LONG FontHeight(const UniqueFont& font) {
 TEST_F(InProcessMainWindow, DpiChangeRecreatesFontsAndLaysOutAgain) {
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(main.window, window);
-    EXPECT_EQ(main.dpi, GetDpiForWindow(window));
+    EXPECT_EQ(main.view.dpi, GetDpiForWindow(window));
 
     RECT suggested{40, 30, 40 + 1400, 30 + 1000};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(main.dpi, 144u);
+    EXPECT_EQ(main.view.dpi, 144u);
     RECT placed{};
     GetWindowRect(window, &placed);
     EXPECT_TRUE(EqualRect(&placed, &suggested));
 
-    EXPECT_EQ(FontHeight(main.titleFont), -27);
-    EXPECT_EQ(FontHeight(main.statusFont), -18);
-    EXPECT_EQ(FontHeight(main.buttonFont), -20);  // 19.5 rounds away from zero
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(main.openButton, WM_GETFONT, 0, 0)), main.buttonFont.get());
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(main.exportButton, WM_GETFONT, 0, 0)), main.buttonFont.get());
+    EXPECT_EQ(FontHeight(main.fonts.title), -27);
+    EXPECT_EQ(FontHeight(main.fonts.status), -18);
+    EXPECT_EQ(FontHeight(main.fonts.button), -20);  // 19.5 rounds away from zero
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(main.controls.openButton, WM_GETFONT, 0, 0)), main.fonts.button.get());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(main.controls.exportButton, WM_GETFONT, 0, 0)), main.fonts.button.get());
 
     RECT client{};
     GetClientRect(window, &client);
     const ChildLayout layout = LayoutForClient(client.right, client.bottom, 144);
-    EXPECT_EQ(ChildRect(window, main.readingView), layout.views);
-    EXPECT_EQ(ChildRect(window, main.editor), layout.views);
-    EXPECT_EQ(ChildRect(window, main.openButton), layout.openButton);
-    EXPECT_EQ(ChildRect(window, main.exportButton), layout.exportButton);
+    EXPECT_EQ(ChildRect(window, main.controls.readingView), layout.views);
+    EXPECT_EQ(ChildRect(window, main.controls.editor), layout.views);
+    EXPECT_EQ(ChildRect(window, main.controls.openButton), layout.openButton);
+    EXPECT_EQ(ChildRect(window, main.controls.exportButton), layout.exportButton);
 
     MINMAXINFO limits{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
@@ -88,39 +88,39 @@ TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
     wchar_t title[128]{};
     GetWindowTextW(window, title, 128);
     EXPECT_STREQ(title, L"Untitled \u2014 Wendlesmarch Markdown");
-    EXPECT_FALSE(main.sourceMode);
-    EXPECT_TRUE(main.readingCurrent);
-    EXPECT_EQ(main.lastWriteTime, 0);
+    EXPECT_FALSE(main.view.sourceMode);
+    EXPECT_TRUE(main.document.readingCurrent);
+    EXPECT_EQ(main.document.lastWriteTime, 0);
 
     // A path that names no file: the document still shows, its time is unreadable.
-    main.dirty = true;
+    main.document.dirty = true;
     main.DisplayDocument(DocumentText{u"# Hello\n\nSome *text*.", u"\n", TextEncoding::Utf8Bom},
                          u"C:\\nowhere\\notes.md", true);
     GetWindowTextW(window, title, 128);
     EXPECT_STREQ(title, L"notes.md \u2014 Wendlesmarch Markdown");
-    EXPECT_FALSE(main.dirty);
-    EXPECT_TRUE(main.sourceMode);
-    EXPECT_TRUE(GetWindowLongW(main.editor, GWL_STYLE) & WS_VISIBLE);
-    EXPECT_FALSE(GetWindowLongW(main.readingView, GWL_STYLE) & WS_VISIBLE);
-    EXPECT_EQ(main.blocks.size(), 2u);
-    EXPECT_EQ(main.document.encoding, TextEncoding::Utf8Bom);
-    EXPECT_EQ(main.lastWriteTime, UnreadableFileTime);
-    EXPECT_EQ(SendMessageW(main.editor, EM_CANUNDO, 0, 0), 0);  // loading is not an edit to undo
+    EXPECT_FALSE(main.document.dirty);
+    EXPECT_TRUE(main.view.sourceMode);
+    EXPECT_TRUE(GetWindowLongW(main.controls.editor, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(GetWindowLongW(main.controls.readingView, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(main.document.blocks.size(), 2u);
+    EXPECT_EQ(main.document.snapshot.encoding, TextEncoding::Utf8Bom);
+    EXPECT_EQ(main.document.lastWriteTime, UnreadableFileTime);
+    EXPECT_EQ(SendMessageW(main.controls.editor, EM_CANUNDO, 0, 0), 0);  // loading is not an edit to undo
 }
 
 // What the views keep of their configuration. Not checked: the Reading view's
 // link notifications without focus, as Wine 8 ignores EM_SETEDITSTYLE.
 TEST_F(InProcessMainWindow, ViewsAreConfiguredAsCreated) {
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(SendMessageW(main.editor, EM_GETTEXTMODE, 0, 0), TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE);
-    EXPECT_EQ(SendMessageW(main.readingView, EM_GETEVENTMASK, 0, 0), ENM_LINK);
-    EXPECT_EQ(SendMessageW(main.editor, EM_GETEVENTMASK, 0, 0), ENM_CHANGE);
-    EXPECT_EQ(SendMessageW(main.editor, EM_GETLIMITTEXT, 0, 0), 0x1000000);
-    EXPECT_EQ(SendMessageW(main.readingView, EM_GETLIMITTEXT, 0, 0), 0x2000000);
+    EXPECT_EQ(SendMessageW(main.controls.editor, EM_GETTEXTMODE, 0, 0), TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE);
+    EXPECT_EQ(SendMessageW(main.controls.readingView, EM_GETEVENTMASK, 0, 0), ENM_LINK);
+    EXPECT_EQ(SendMessageW(main.controls.editor, EM_GETEVENTMASK, 0, 0), ENM_CHANGE);
+    EXPECT_EQ(SendMessageW(main.controls.editor, EM_GETLIMITTEXT, 0, 0), 0x1000000);
+    EXPECT_EQ(SendMessageW(main.controls.readingView, EM_GETLIMITTEXT, 0, 0), 0x2000000);
 
     CHARFORMAT2W format{};
     format.cbSize = sizeof format;
-    SendMessageW(main.editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    SendMessageW(main.controls.editor, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
     EXPECT_STREQ(format.szFaceName, L"Consolas");
     EXPECT_EQ(format.yHeight, 225);
     EXPECT_EQ(format.crTextColor, RGB(0x19, 0x27, 0x39));
@@ -147,8 +147,8 @@ TEST_F(InProcessMainWindow, BothViewsGetTheTextMarginOnEachSide) {
     if (!RichEditHonoursMargins(window)) GTEST_SKIP() << "this rich-edit control ignores EM_SETMARGINS";
     RECT client{};
     GetClientRect(window, &client);
-    const std::int32_t margin = LayoutForClient(client.right, client.bottom, main.dpi).textMargin;
-    for (HWND view : {main.readingView, main.editor}) {
+    const std::int32_t margin = LayoutForClient(client.right, client.bottom, main.view.dpi).textMargin;
+    for (HWND view : {main.controls.readingView, main.controls.editor}) {
         RECT viewClient{};
         GetClientRect(view, &viewClient);
         RECT format{};

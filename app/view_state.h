@@ -1,0 +1,17 @@
+// How the main window shows its document: which view, at which zoom and DPI.
+#pragma once
+
+#include <cstdint>
+
+#include "app/scale.h"
+#include "app/zoom.h"
+
+namespace wendle {
+
+struct ViewState {
+    std::uint32_t dpi = DefaultDpi;
+    std::int32_t zoom = DefaultZoom;  // percent, shared by both views
+    bool sourceMode = false;          // the editor is shown, not the Reading view
+};
+
+}  // namespace wendle
