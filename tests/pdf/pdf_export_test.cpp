@@ -8,7 +8,6 @@
 
 #include "pdf/pdf_export.h"
 #include "tests/fuzz/support/pdf_structure.h"
-#include "tests/pdf/wine_check.h"
 #include "tests/support/test_files.h"
 
 namespace wendle {

@@ -6,7 +6,7 @@
 
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
-#include "tests/pdf/wine_check.h"
+#include "tests/support/test_files.h"
 
 namespace wendle {
 namespace {

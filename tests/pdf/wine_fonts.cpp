@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/pdf/wine_check.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
