@@ -1,6 +1,11 @@
 // The POSIX form of the atomic write: an exclusive temporary file in the
 // target's folder, written in 1 MiB chunks, fsync'ed, renamed over the target,
 // and the folder fsync'ed so that the rename survives a power cut.
+//
+// A target reached through symbolic links is the file they lead to: that file
+// is replaced and the links stay. A target that exists and is neither a file
+// nor a folder (a device such as /dev/null, a FIFO) is written straight into:
+// it holds no old bytes to keep, and the node itself must stay.
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -9,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
+#include "host/text/pending_temporary_file.h"
 #include "host/text/posix_path.h"
 #include "text/atomic_file.h"
 #include "text/errors.h"
@@ -49,42 +57,99 @@ bool IsReadOnlyFile(const std::string& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-// Returns 0 or the errno of the step that failed.
-int WriteFlushAndClose(FileDescriptor file, std::string_view bytes) {
+// Returns 0 or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t chunk = std::min(bytes.size() - done, AtomicWriteChunkBytes);
-        const ssize_t written = ::write(file.get(), bytes.data() + done, chunk);
+        const ssize_t written = ::write(fd, bytes.data() + done, chunk);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return errno;
         if (written == 0) return EIO;
         done += static_cast<std::size_t>(written);
     }
+    return 0;
+}
+
+// Returns 0 or the errno of the step that failed.
+int WriteFlushAndClose(FileDescriptor file, std::string_view bytes) {
+    if (const int error = WriteAll(file.get(), bytes); error != 0) return error;
     if (::fsync(file.get()) != 0) return errno;
     if (!file.reset()) return errno;
     return 0;
 }
 
-void SyncFolder(std::u16string_view target) {
-    const std::u16string folder = ParentFolder(target);
-    FileDescriptor dir(::open(folder.empty() ? "." : NativePath(folder).c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+// The folder part of a native path, "." when it has none.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path names once every symbolic link on the way is followed, also
+// when the last link leads to a file that does not exist yet. A path that is
+// no link, or a chain of links that never ends, is returned as it is.
+std::string FinalPath(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const std::unique_ptr<char, decltype(&std::free)> real(::realpath(current.c_str(), nullptr), &std::free);
+        if (real) return real.get();
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        // A dangling link: go on from what it names.
+        std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return path;
+        link.resize(static_cast<std::size_t>(length));
+        current = link.front() == '/' || current.find('/') == std::string::npos
+                      ? link
+                      : FolderOf(current) + "/" + link;
+    }
+    return path;
+}
+
+std::string TemporaryPathBeside(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string temporary = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    temporary += ".wendle-";
+    temporary += NativePath(NewGuidText());
+    temporary += ".tmp";
+    return temporary;
+}
+
+void SyncFolder(const std::string& path) {
+    FileDescriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir) ::fsync(dir.get());  // best effort: the rename itself has succeeded
+}
+
+// A device or a FIFO: written in place, with nothing to flush.
+void WriteIntoNode(const std::string& path, std::string_view bytes) {
+    FileDescriptor node(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!node) ThrowLastSystemError("Could not save the output file");
+    int error = WriteAll(node.get(), bytes);
+    if (!node.reset() && error == 0) error = errno;
+    if (error != 0) ThrowSystemError("Could not save the output file", static_cast<std::uint32_t>(error));
 }
 
 }  // namespace
 
 void WriteFileAtomically(const std::u16string& target, std::string_view bytes) {
-    const std::string temporary = NativePath(TemporaryPathFor(target, NewGuidText()));
-    const std::string targetPath = NativePath(target);
+    const std::string named = NativePath(target);
+    struct stat info {};
+    const bool exists = ::stat(named.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        WriteIntoNode(named, bytes);
+        return;
+    }
+
+    const std::string targetPath = FinalPath(named);
+    const std::string temporary = TemporaryPathBeside(targetPath);
+    const PendingTemporaryFile pending(temporary);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file) ThrowLastSystemError("Could not create a file in this folder");
 
     // A replaced file keeps its permissions: saving must not widen who may read it.
-    struct stat info {};
-    if (::stat(targetPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        ::fchmod(file.get(), info.st_mode & 07777);
-    }
+    if (exists && S_ISREG(info.st_mode)) ::fchmod(file.get(), info.st_mode & 07777);
 
     int error = WriteFlushAndClose(std::move(file), bytes);
     if (error == 0 && IsReadOnlyFile(targetPath)) error = EACCES;
@@ -93,7 +158,7 @@ void WriteFileAtomically(const std::u16string& target, std::string_view bytes) {
         ::unlink(temporary.c_str());
         ThrowSystemError("Could not save the output file", static_cast<std::uint32_t>(error));
     }
-    SyncFolder(target);
+    SyncFolder(targetPath);
 }
 
 }  // namespace wendle

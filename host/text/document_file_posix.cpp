@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/text/posix_path.h"
+#include "host/text/read_to_end.h"
 #include "text/document_file.h"
 #include "text/document_text.h"
 
@@ -17,6 +18,12 @@ std::string ReadDocumentFile(const std::u16string& path) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) throw std::runtime_error(ReadFailedMessage);
     if (S_ISDIR(info.st_mode)) throw std::runtime_error(OpenFailedMessage);
+    if (!S_ISREG(info.st_mode)) {
+        // A pipe, a FIFO or a device tells no size: read it to its end.
+        std::string bytes = ReadToEnd(file.get(), MaxDocumentBytes);
+        if (bytes.size() > MaxDocumentBytes) throw std::runtime_error(TooLargeMessage);
+        return bytes;
+    }
     if (static_cast<unsigned long long>(info.st_size) > MaxDocumentBytes) {
         throw std::runtime_error(TooLargeMessage);
     }

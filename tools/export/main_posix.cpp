@@ -1,4 +1,5 @@
 // wendle-export on POSIX: arguments are UTF-8, streams are file descriptors.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/text/pending_temporary_file.h"
+#include "host/text/read_to_end.h"
 #include "text/document_file.h"
 #include "text/errors.h"
 #include "text/utf8.h"
@@ -21,18 +24,7 @@ class PosixConsole final : public wendle::ExportConsole {
 public:
     bool EndsProcessAfterCommand() const override { return !wendle::FreeMemoryBeforeExit; }
 
-    std::string ReadStandardInput(std::size_t limit) override {
-        std::string bytes;
-        char buffer[65536];
-        while (bytes.size() <= limit) {
-            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) wendle::ThrowLastSystemError(wendle::ReadFailedMessage);
-            if (got == 0) break;
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        }
-        return bytes;
-    }
+    std::string ReadStandardInput(std::size_t limit) override { return wendle::ReadToEnd(STDIN_FILENO, limit); }
 
     void WriteStandardOutput(std::string_view bytes) override {
         WriteAll(STDOUT_FILENO, bytes, "Could not write the output");
@@ -57,9 +49,37 @@ private:
     }
 };
 
+// A signal that ends the program first removes the temporary file of an
+// unfinished write; the signal is then raised again with its default action,
+// so that the caller sees how the program ended.
+void EndOnSignal(int number) {
+    wendle::RemovePendingTemporaryFile();
+    ::raise(number);
+}
+
+void HandleSignals() {
+    struct sigaction action {};
+    action.sa_handler = EndOnSignal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    const int ending[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU};
+    sigemptyset(&action.sa_mask);
+    for (const int number : ending) sigaddset(&action.sa_mask, number);
+    for (const int number : ending) {
+        // A signal ignored from the start stays ignored (a background job's
+        // SIGINT, nohup's SIGHUP).
+        struct sigaction previous {};
+        if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        ::sigaction(number, &action, nullptr);
+    }
+    // An output over the file-size limit is then a failed write like any
+    // other, reported and cleaned up, instead of a kill.
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandleSignals();
     PosixConsole console;
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) {
