@@ -18,6 +18,11 @@ bool HasColonBeyondDrive(std::u16string_view path) {
 
 }  // namespace
 
+std::u16string_view UnquotedFieldTarget(std::u16string_view url) noexcept {
+    if (url.size() > 1 && url.front() == u'"' && url.back() == u'"') return url.substr(1, url.size() - 2);
+    return url;
+}
+
 bool HasMarkdownExtension(std::u16string_view path) {
     const std::u16string extension = PathExtensionLower(path);
     return extension == u".md" || extension == u".markdown" || extension == u".mdown" || extension == u".mkd";

@@ -23,6 +23,10 @@ struct LinkAction {
     friend bool operator==(const LinkAction&, const LinkAction&) = default;
 };
 
+// A hyperlink field's URL as the control reports it, without the double
+// quotes around it that the field instruction may keep.
+std::u16string_view UnquotedFieldTarget(std::u16string_view url) noexcept;
+
 // ".md", ".markdown", ".mdown" or ".mkd" in any letter case.
 bool HasMarkdownExtension(std::u16string_view path);
 

@@ -96,6 +96,14 @@ TEST(LinkActions, FileLinksFromDocumentsAtARootOrOnAShare) {
     }
 }
 
+TEST(LinkActions, FieldTargetsLoseTheirQuotes) {
+    EXPECT_EQ(UnquotedFieldTarget(u"\"https://example.org\""), u"https://example.org");
+    EXPECT_EQ(UnquotedFieldTarget(u"\"\""), u"");
+    EXPECT_EQ(UnquotedFieldTarget(u"\""), u"\"");  // one character is no pair of quotes
+    EXPECT_EQ(UnquotedFieldTarget(u"a\"b\""), u"a\"b\"");
+    EXPECT_EQ(UnquotedFieldTarget(u"other.md"), u"other.md");
+}
+
 TEST(WindowsPaths, RootNamesAndParents) {
     EXPECT_EQ(RootNameLength(u"C:\\x"), 2u);
     EXPECT_EQ(RootNameLength(u"\\\\server\\share\\x"), 14u);
