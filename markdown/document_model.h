@@ -99,7 +99,4 @@ std::u16string HeadingSlug(const InlineRuns& runs);
 // Marker shown before a list item: task box, "N." or a bullet by depth.
 std::u16string ListMarkerText(const Block& block);
 
-// CR LF and lone CR become LF; everything else is copied.
-std::u16string NormalizeLineEndings(std::u16string_view text);
-
 }  // namespace wendle

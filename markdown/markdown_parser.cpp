@@ -12,6 +12,7 @@
 #include "markdown/link_references.h"
 #include "markdown/link_targets.h"
 #include "markdown/markdown_text.h"
+#include "text/line_endings.h"
 
 namespace wendle {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "markdown/document_model.h"
+#include "text/line_endings.h"
 #include "text/atomic_file.h"
 #include "text/document_file.h"
 #include "text/utf8.h"

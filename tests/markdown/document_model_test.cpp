@@ -72,13 +72,6 @@ TEST(ListMarkerText, TaskThenNumberThenBullet) {
     }
 }
 
-TEST(NormalizeLineEndings, CrLfAndLoneCr) {
-    EXPECT_EQ(NormalizeLineEndings(u"a\r\r\nb\n"), u"a\n\nb\n");
-    EXPECT_EQ(NormalizeLineEndings(u"\r"), u"\n");
-    EXPECT_EQ(NormalizeLineEndings(u"\n\r\n\r"), u"\n\n\n");
-    EXPECT_EQ(NormalizeLineEndings(u""), u"");
-}
-
 TEST(DocumentInvariants, ReportsEachKindOfFault) {
     const auto fault = [](auto change) {
         Document document = ParseMarkdown(u"# h\n\n```\nx\n```\n\n- a\n\n|a|b|\n|-|-|\n|1|2|\n");

@@ -7,6 +7,7 @@
 #include "markdown/block_rules.h"
 #include "markdown/char_classes.h"
 #include "markdown/link_targets.h"
+#include "text/line_endings.h"
 
 namespace wendle::reference {
 namespace {

@@ -1,4 +1,4 @@
-#include "markdown/document_model.h"
+#include "text/line_endings.h"
 
 namespace wendle {
 
