@@ -11,14 +11,18 @@ const char* BulletLevelText(int level) { return level % 2 == 0 ? "&#8226;" : "&#
 }  // namespace
 
 std::string BuildStylesXml() {
+    const std::string bodySize = std::to_string(BodyHalfPoints);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles xmlns:w=\""
         "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
         "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Segoe UI\" w:hAnsi=\"Segoe UI\"/>"
-        "<w:color w:val=\"1C2735\"/><w:sz w:val=\"23\"/><w:szCs w:val=\"23\"/></w:rPr></w:rPrDefault>"
-        "<w:pPrDefault><w:pPr><w:spacing w:after=\"155\" w:line=\"290\" w:lineRule=\"auto\"/></w:pPr>"
-        "</w:pPrDefault></w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" "
-        "w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
+        "<w:color w:val=\"1C2735\"/><w:sz w:val=\"" + bodySize + "\"/><w:szCs w:val=\"" + bodySize +
+        "\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"" +
+        std::to_string(BodySpaceAfterTwips) + "\" w:line=\"" + std::to_string(BodyLineSpacing240ths) +
+        "\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults><w:style w:type=\"paragraph\" "
+        "w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
+    const std::string headingSpacing = "<w:spacing w:before=\"" + std::to_string(HeadingSpaceBeforeTwips) +
+                                       "\" w:after=\"" + std::to_string(HeadingSpaceAfterTwips) + "\"/>";
     for (int n = 1; n <= 6; ++n) {
         const std::string level = std::to_string(n);
         // The names are those of the built-in heading styles, so readers map
@@ -26,8 +30,7 @@ std::string BuildStylesXml() {
         out += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + level +
                "\"><w:name w:val=\"heading " + level +
                "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr>"
-               "<w:keepNext/><w:keepLines/><w:spacing w:before=\"205\" w:after=\"105\"/>"
-               "<w:outlineLvl w:val=\"" +
+               "<w:keepNext/><w:keepLines/>" + headingSpacing + "<w:outlineLvl w:val=\"" +
                std::to_string(n - 1) +
                "\"/></w:pPr><w:rPr><w:b/><w:color w:val=\"162336\"/><w:sz w:val=\"" +
                std::to_string(2 * HeadingPointSizes[static_cast<std::size_t>(n - 1)]) + "\"/></w:rPr></w:style>";

@@ -17,42 +17,70 @@ constexpr float MaxLayoutHeight = 1'000'000;
 // hit-test top that lands exactly on a boundary falls into the right band.
 constexpr float BandSlack = 0.03f;
 
-constexpr float ParagraphSize = 11.5f;
+// Font weights and the tab stops of a layout (every so many ems).
+constexpr std::int32_t RegularWeight = 400;
+constexpr std::int32_t HeadingWeight = 600;
+constexpr std::int32_t BoldWeight = 700;
+constexpr float TabStopEms = 2;
+// An empty layout still takes one line of this many ems.
+constexpr float EmptyLineEms = 1.2f;
+
+// Text blocks. Lengths in points.
 constexpr float CodeSize = 9.75f;
 constexpr float HeadingKeepWithNext = 22;
+constexpr float CodeTextInset = 8;     // on both sides of the text in the panel
+constexpr float CodePanelPadding = 3;  // panel above the first line and below the last
+constexpr float CodeBottomRoom = 5;
 constexpr std::int32_t MaxListIndentLevels = 10;
 constexpr float ListIndentPerLevel = 15;
+// A list marker's column: so wide per character of the marker plus a gap,
+// and never narrower than the minimum.
+constexpr float MarkerWidthPerCharacter = 6;
+constexpr float MarkerGap = 9;
+constexpr float MinMarkerColumn = 18;
 constexpr float QuoteBarOffset = 8;
 constexpr float QuoteBarWidth = 1.7f;
-constexpr float CodeBottomRoom = 5;
 
 constexpr float RuleSpace = 16;
 constexpr float RuleOffset = 6;
 constexpr float RuleThickness = 0.7f;
+
+// Tables: text of wide tables is smaller.
 constexpr float TableSpaceAfter = 8;
 constexpr float CellPadding = 5;
 constexpr float MaxRowBand = 672;
+constexpr float TableTextSize = 10;
+constexpr float WideTableTextSize = 8;
+constexpr std::size_t MaxColumnsAtTableTextSize = 8;
+// Lets a line that fills the rest of the page exactly still fit there.
+constexpr float RowFitTolerance = 0.01f;
 
 struct TextBlockStyle {
-    float size = ParagraphSize;
+    float size = BodyPointSize;
     bool bold = false;
     float spaceBefore = 0;
-    float spaceAfter = 7;
+    float spaceAfter = 0;
 };
+
+constexpr TextBlockStyle ParagraphStyle{BodyPointSize, false, 0, 7};
+constexpr TextBlockStyle CodeBlockStyle{CodeSize, false, 6, 10};
+constexpr TextBlockStyle ListItemStyle{BodyPointSize, false, 0, 2};
+constexpr float HeadingSpaceBefore = 10;
+constexpr float HeadingSpaceAfter = 4.5f;
 
 TextBlockStyle StyleOf(const Block& block) {
     switch (block.kind) {
     case BlockKind::Heading: {
         const std::size_t level = static_cast<std::size_t>(std::clamp(block.level, 1, 6)) - 1;
-        return {static_cast<float>(HeadingPointSizes[level]), true, 10, 4.5f};
+        return {static_cast<float>(HeadingPointSizes[level]), true, HeadingSpaceBefore, HeadingSpaceAfter};
     }
-    case BlockKind::CodeBlock: return {CodeSize, false, 6, 10};
-    case BlockKind::ListItem: return {ParagraphSize, false, 0, 2};
+    case BlockKind::CodeBlock: return CodeBlockStyle;
+    case BlockKind::ListItem: return ListItemStyle;
     case BlockKind::Paragraph:
     case BlockKind::ThematicBreak:
     case BlockKind::Table: break;
     }
-    return {};
+    return ParagraphStyle;
 }
 
 TextAlignment AlignmentOf(ColumnAlign alignment) {
@@ -81,10 +109,10 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
                                        ColumnAlign alignment) {
     TextFormat format;
     format.family = BodyFamily;
-    format.weight = bold ? 600 : 400;
+    format.weight = bold ? HeadingWeight : RegularWeight;
     format.size = size;
     format.alignment = AlignmentOf(alignment);
-    format.incrementalTabStop = 2 * size;
+    format.incrementalTabStop = TabStopEms * size;
 
     BlockLayout result;
     result.layout = textSystem->CreateTextLayout(PlainText(runs), format,
@@ -95,7 +123,7 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
         const auto length = static_cast<std::uint32_t>(run.text.size());
         if (length == 0) continue;
         const TextRange range{start, length};
-        if ((run.style & Bold) != 0) layout.SetFontWeight(range, 700);
+        if ((run.style & Bold) != 0) layout.SetFontWeight(range, BoldWeight);
         if ((run.style & Italic) != 0) layout.SetItalic(range);
         if ((run.style & Strike) != 0) layout.SetStrikethrough(range);
         if ((run.style & Code) != 0) {
@@ -112,7 +140,7 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
     }
 
     result.lines = layout.GetLineMetrics();
-    if (result.lines.empty()) result.lines.push_back(LineMetrics{0, 1.2f * size, size});
+    if (result.lines.empty()) result.lines.push_back(LineMetrics{0, EmptyLineEms * size, size});
     for (const LineMetrics& line : result.lines) result.height += line.height;
     return result;
 }
@@ -182,8 +210,8 @@ void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w) {
     const TextBlockStyle style = StyleOf(block);
     const bool code = block.kind == BlockKind::CodeBlock;
     const bool heading = block.kind == BlockKind::Heading;
-    float textIndent = code ? 8.0f : 0.0f;
-    float textWidth = code ? w - 16 : w;
+    float textIndent = code ? CodeTextInset : 0.0f;
+    float textWidth = code ? w - 2 * CodeTextInset : w;
 
     BlockLayout marker;
     float depthIndent = 0;
@@ -191,9 +219,11 @@ void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w) {
         const std::u16string markerText = ListMarkerText(block);
         depthIndent = static_cast<float>(std::clamp(block.listDepth, 0, MaxListIndentLevels)) *
                       ListIndentPerLevel;
-        textIndent = std::max(6.0f * static_cast<float>(markerText.size()) + 9.0f, 18.0f) + depthIndent;
+        textIndent = std::max(MarkerWidthPerCharacter * static_cast<float>(markerText.size()) + MarkerGap,
+                              MinMarkerColumn) +
+                     depthIndent;
         textWidth = w - textIndent;
-        marker = MakeTextLayout(InlineRuns{InlineRun{markerText, 0, {}}}, ParagraphSize,
+        marker = MakeTextLayout(InlineRuns{InlineRun{markerText, 0, {}}}, BodyPointSize,
                                 textIndent - depthIndent, false, ColumnAlign::Left);
     }
 
@@ -204,7 +234,7 @@ void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w) {
     // Keep a heading with what follows it, and never start a block with
     // less than its first line left on the page.
     const float needed = heading ? layout.height + HeadingKeepWithNext
-                                 : (code ? 6 : 0) + lines.front().height;
+                                 : (code ? 2 * CodePanelPadding : 0.0f) + lines.front().height;
     if (cursorY > ContentTop && cursorY + style.spaceBefore + needed > ContentBottom) NewPage();
     cursorY += style.spaceBefore;
 
@@ -227,7 +257,10 @@ void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w) {
         }
         if (block.quoteDepth > 0)
             AddRect(CurrentPage(), x - QuoteBarOffset, cursorY, QuoteBarWidth, chunk, RuleColour, false);
-        if (code) AddRect(CurrentPage(), x, cursorY - 3, w, chunk + 6, PanelColour, false);
+        if (code) {
+            AddRect(CurrentPage(), x, cursorY - CodePanelPadding, w, chunk + 2 * CodePanelPadding,
+                    PanelColour, false);
+        }
         DrawLayout(layout, x + textIndent, cursorY, offset, chunk);
         cursorY += chunk;
         offset += chunk;
@@ -242,7 +275,7 @@ void PdfBuilder::LayoutTable(const Block& block, float x, float width) {
     if (columns == 0) return;
     const float columnWidth = width / static_cast<float>(columns);
     const float cellWidth = columnWidth - 2 * CellPadding;
-    const float size = columns <= 8 ? 10.0f : 8.0f;
+    const float size = columns <= MaxColumnsAtTableTextSize ? TableTextSize : WideTableTextSize;
     const InlineRuns noRuns;
 
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
@@ -270,7 +303,7 @@ void PdfBuilder::LayoutTable(const Block& block, float x, float width) {
                 const std::vector<LineMetrics>& lines = cells[i].lines;
                 taken[i] = 0;
                 while (nextLine[i] < lines.size() &&
-                       ContentBottom - cursorY - 2 * CellPadding + 0.01f >=
+                       ContentBottom - cursorY - 2 * CellPadding + RowFitTolerance >=
                            taken[i] + lines[nextLine[i]].height) {
                     taken[i] += lines[nextLine[i]].height;
                     ++nextLine[i];

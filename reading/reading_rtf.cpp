@@ -50,7 +50,10 @@ int ListHang(const Block& block, std::size_t markerLength) {
 }
 
 void AppendParagraph(std::string& out, const Block& block, int q, bool last) {
-    out += "\\pard\\plain\\f0\\fs23\\cf1\\sa155\\sl290\\slmult1";
+    AppendWord(out, "\\pard\\plain\\f0\\fs", BodyHalfPoints);
+    AppendWord(out, "\\cf1\\sa", BodySpaceAfterTwips);
+    AppendWord(out, "\\sl", BodyLineSpacing240ths);
+    out += "\\slmult1";
     if (q > 0) {
         AppendWord(out, "\\li", q * QuoteStep);
         out += "\\brdrl\\brdrs\\brdrw22\\brdrcf4\\brsp75";
@@ -58,7 +61,9 @@ void AppendParagraph(std::string& out, const Block& block, int q, bool last) {
     switch (block.kind) {
     case BlockKind::Heading: {
         const int level = std::clamp(block.level, 1, 6);
-        AppendWord(out, "\\sb205\\sa105\\keepn\\outlinelevel", level - 1);
+        AppendWord(out, "\\sb", HeadingSpaceBeforeTwips);
+        AppendWord(out, "\\sa", HeadingSpaceAfterTwips);
+        AppendWord(out, "\\keepn\\outlinelevel", level - 1);
         AppendWord(out, "\\cf6\\b\\fs", 2 * HeadingPointSizes[static_cast<std::size_t>(level - 1)]);
         break;
     }
