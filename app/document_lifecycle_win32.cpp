@@ -14,6 +14,7 @@
 #include "markdown/markdown_parser.h"
 #include "reading/reading_rtf.h"
 #include "reading/rtf_view_win32.h"
+#include "text/line_endings.h"
 
 namespace wendle {
 
