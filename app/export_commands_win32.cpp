@@ -6,6 +6,7 @@
 #include "docx/word_export.h"
 #include "markdown/markdown_parser.h"
 #include "pdf/pdf_export.h"
+#include "text/line_endings.h"
 
 namespace wendle {
 
