@@ -18,81 +18,22 @@
 #include "app/chrome_geometry.h"
 #include "app/layout.h"
 #include "app/scale.h"
+#include "tests/app/app_driver_win32.h"
 #include "tests/app/window_capture_win32.h"
 
 namespace wendle {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Under Wine the test environment holds Linux paths, and Wine shows the root
-// as drive Z:. Windows paths pass unchanged.
-std::wstring WindowsPath(const char* path) {
-    std::wstring result = path[0] == '/' ? L"Z:" : L"";
-    for (const char* c = path; *c != '\0'; ++c) result += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return result;
-}
-
-std::wstring EnvironmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::wstring() : WindowsPath(value);
-}
-
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(25ms);
-    }
-    return true;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[128]{};
-    GetClassNameW(window, name, 128);
-    return name;
-}
-
-// WM_GETTEXT is marshalled across processes, so this reads a control's own text.
-std::wstring TextOf(HWND window) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_ABORTIFHUNG, 5000, &copied);
-    text.resize(copied);
-    return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (const wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-struct Child {
-    HWND handle;
-    std::wstring className;
-    DWORD style;
-    int id;
-};
-
-std::vector<Child> ChildrenOf(HWND parent) {
-    std::vector<Child> children;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM list) -> BOOL {
-            auto& out = *reinterpret_cast<std::vector<Child>*>(list);
-            if (GetParent(child) == GetAncestor(child, GA_PARENT)) {
-                out.push_back({child, ClassOf(child), static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)),
-                               GetDlgCtrlID(child)});
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&children));
-    return children;
-}
+using testing::App;
+using testing::Child;
+using testing::ChildrenOf;
+using testing::EnvironmentPath;
+using testing::Fixture;
+using testing::Narrow;
+using testing::PollUntil;
+using testing::SaveScreenshot;
+using testing::TextOf;
 
 // Sets the system DPI that newly started programs see, and puts the old value back.
 class SystemDpi {
@@ -122,86 +63,6 @@ private:
     DWORD previous_ = 96;
     bool hadValue_ = false;
 };
-
-// The program under test, closed (and if need be killed) when the test ends.
-class App {
-public:
-    explicit App(const std::optional<std::wstring>& argument, const std::wstring& folder = {}) {
-        const std::wstring exe = EnvironmentPath("WENDLE_APP_EXE");
-        std::wstring commandLine = L"\"" + exe + L"\"";
-        if (argument) commandLine += L" \"" + *argument + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  folder.empty() ? nullptr : folder.c_str(), &startup, &process_) != 0;
-    }
-    ~App() {
-        if (!started_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-            Close();
-            if (WaitForSingleObject(process_.hProcess, 10000) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-        }
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    App(const App&) = delete;
-    App& operator=(const App&) = delete;
-
-    bool started() const { return started_; }
-
-    // The top-level window of this process with the class and exact title.
-    HWND FindWindowTitled(const wchar_t* className, const std::wstring& title) const {
-        HWND found = nullptr;
-        PollUntil([&] {
-            found = FindOwnWindow(className, title);
-            return found != nullptr;
-        });
-        return found;
-    }
-
-    HWND FindOwnWindow(const wchar_t* className, const std::wstring& title) const {
-        for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w != nullptr;
-             w = FindWindowExW(nullptr, w, className, nullptr)) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            wchar_t text[256]{};
-            GetWindowTextW(w, text, 256);
-            if (pid == process_.dwProcessId && title == text) return w;
-        }
-        return nullptr;
-    }
-
-    void Close() const {
-        for (HWND w = FindWindowExW(nullptr, nullptr, L"WendlesmarchMarkdown.Window", nullptr); w != nullptr;
-             w = FindWindowExW(nullptr, w, L"WendlesmarchMarkdown.Window", nullptr)) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid == process_.dwProcessId) PostMessageW(w, WM_CLOSE, 0, 0);
-        }
-    }
-
-    std::optional<DWORD> WaitForExit() const {
-        if (WaitForSingleObject(process_.hProcess, 15000) != WAIT_OBJECT_0) return std::nullopt;
-        DWORD code = 0;
-        GetExitCodeProcess(process_.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-};
-
-std::wstring Fixture(const wchar_t* name) {
-    return EnvironmentPath("WENDLE_SOURCE_DIR") + L"\\tests\\app\\fixtures\\" + name;
-}
-
-void SaveScreenshot(const testing::Capture& capture, const wchar_t* name) {
-    const std::wstring folder = EnvironmentPath("WENDLE_APP_SCREENSHOTS");
-    if (folder.empty()) return;
-    CreateDirectoryW(folder.c_str(), nullptr);
-    testing::WritePng(folder + L"\\" + name, capture);
-}
 
 std::string Hex(std::uint32_t rgb) {
     char text[12];

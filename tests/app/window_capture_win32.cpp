@@ -18,13 +18,19 @@ using UniqueScreenDc = UniqueHandle<NullEmptyKind<HDC, ReleaseScreenDc>>;
 }  // namespace
 
 Capture CaptureClientArea(HWND window) {
-    Capture capture;
     RECT client{};
-    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return capture;
+    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return {};
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    const int width = client.right;
-    const int height = client.bottom;
+    return CaptureScreen({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom});
+}
+
+Capture CaptureScreen(const RECT& area) {
+    Capture capture;
+    const POINT origin{area.left, area.top};
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return capture;
 
     const UniqueScreenDc screen(GetDC(nullptr));
     const UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));

@@ -21,6 +21,9 @@ struct Capture {
 // The window's client area as it is on the screen now; empty when the capture fails.
 Capture CaptureClientArea(HWND window);
 
+// A rectangle of the screen, whichever windows show there (menus included).
+Capture CaptureScreen(const RECT& area);
+
 // An uncompressed (stored) PNG: big, but needs no compression library.
 void WritePng(const std::wstring& path, const Capture& image);
 

@@ -1,0 +1,114 @@
+// Test support: the real program started as its own process and used as a
+// person would, with real keystrokes and clicks through the X server
+// (xdotool), and its windows and dialogs looked at from outside.
+#pragma once
+
+#include <windows.h>
+#include <richedit.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/window_capture_win32.h"
+
+namespace wendle::testing {
+
+using namespace std::chrono_literals;
+
+// Under Wine the test environment holds Linux paths, and Wine shows the root
+// as drive Z:. Windows paths pass unchanged.
+std::wstring WindowsPath(const std::string& path);
+std::wstring EnvironmentPath(const char* name);
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
+
+std::wstring ClassOf(HWND window);
+// WM_GETTEXT is marshalled across processes, so this reads a control's own text.
+std::wstring TextOf(HWND window);
+std::string Narrow(const std::wstring& text);
+bool IsShown(HWND window);
+
+struct Child {
+    HWND handle;
+    std::wstring className;
+    DWORD style;
+    int id;
+};
+std::vector<Child> ChildrenOf(HWND parent);
+
+// tests/app/fixtures/NAME as a Windows path.
+std::wstring Fixture(const wchar_t* name);
+
+// Into the build folder's screenshots, for people to look at.
+void SaveScreenshot(const Capture& capture, const wchar_t* name);
+
+// The program under test, closed (and if need be killed) when the test ends.
+class App {
+public:
+    explicit App(const std::optional<std::wstring>& argument, const std::wstring& folder = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    bool started() const { return started_; }
+
+    // The top-level window of this process with the class and exact title.
+    HWND FindWindowTitled(const wchar_t* className, const std::wstring& title,
+                          std::chrono::milliseconds timeout = 20s) const;
+    HWND FindOwnWindow(const wchar_t* className, const std::wstring& title) const;
+    // A shown dialog (a message box or file dialog) of this process, by title.
+    HWND WaitForDialog(const std::wstring& title, std::chrono::milliseconds timeout = 20s) const;
+    // Any shown dialog of this process.
+    std::vector<HWND> Dialogs() const;
+
+    // The main window, whatever its title; waits for it to be on the screen.
+    HWND MainWindow(std::chrono::milliseconds timeout = 20s);
+    std::wstring Title() const;
+    // The window with the keyboard focus on the program's UI thread.
+    HWND Focus() const;
+
+    // The control of the main window by role.
+    HWND Editor() const;
+    HWND ReadingView() const;
+    HWND OpenButton() const;
+    HWND ExportButton() const;
+
+    // Messages whose arguments point at memory: the memory lives in the
+    // program's process, so the control can write its answer there.
+    std::int32_t ZoomPercent(HWND view) const;
+    CHARRANGE Selection(HWND view) const;
+
+    void Close() const;
+    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = 15s) const;
+    bool Running() const;
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+    HWND main_ = nullptr;
+};
+
+// Real input, through the X server the program's windows are on. Each call
+// returns once xdotool has sent everything. False when xdotool failed or is
+// missing.
+bool Xdo(const std::string& arguments);
+bool Keys(const std::string& keys);   // xdotool key names, e.g. "ctrl+s" "Return"
+bool Type(const std::string& text);   // printable ASCII without quotes
+bool ClickAt(POINT screen);
+bool ClickCentre(HWND window);
+
+// A message box's text (its static control) and buttons.
+std::wstring MessageBoxText(HWND box);
+// The button with the id (IDYES, IDNO, IDCANCEL, IDOK) of a dialog.
+HWND DialogButton(HWND dialog, int id);
+// The dialog's default push button's id, 0 when it has none.
+int DefaultButtonId(HWND dialog);
+
+// The whole screen area around a window and its menus, for screenshots.
+RECT AroundWindow(HWND window, int extraBelow);
+
+}  // namespace wendle::testing
