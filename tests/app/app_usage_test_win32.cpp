@@ -463,9 +463,8 @@ TEST_F(AppUsage, FailedSavesKeepTheOldFileTheTextAndTheDirtyState) {
         ASSERT_TRUE(Keys("ctrl+s"));
         HWND box = s.WaitForMessageBox();
         ASSERT_NE(box, nullptr) << "no message for the full disk";
-        const std::wstring message = MessageBoxText(box);
-        EXPECT_FALSE(message.empty());
-        EXPECT_NE(message, SavePrompt);
+        EXPECT_EQ(MessageBoxText(box).rfind(L"Could not save the output file: ", 0), 0u)
+            << Narrow(MessageBoxText(box));
         Screenshot(s.window(), 0, L"save-failed-full-disk.png");
         ASSERT_TRUE(ClickCentre(DialogButton(box, IDOK)));
         EXPECT_TRUE(s.Gone(box));
@@ -481,7 +480,8 @@ TEST_F(AppUsage, FailedSavesKeepTheOldFileTheTextAndTheDirtyState) {
         ASSERT_TRUE(s.AnswerFileDialog(dialog, TypedPath(readOnly + "/big.md")));
         box = s.WaitForMessageBox();
         ASSERT_NE(box, nullptr) << "no message for the read-only folder";
-        EXPECT_FALSE(MessageBoxText(box).empty());
+        EXPECT_EQ(MessageBoxText(box).rfind(L"Could not create a file in this folder: ", 0), 0u)
+            << Narrow(MessageBoxText(box));
         ASSERT_TRUE(ClickCentre(DialogButton(box, IDOK)));
         EXPECT_TRUE(s.Gone(box));
         EXPECT_TRUE(ListFolder(readOnly).empty());

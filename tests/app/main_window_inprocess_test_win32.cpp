@@ -2,19 +2,30 @@
 // messages that carry pointers (WM_DPICHANGED, WM_GETMINMAXINFO) can be reached.
 #include <windows.h>
 #include <richedit.h>
+#include <ole2.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <span>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "app/command_ids.h"
 #include "app/file_time.h"
+#include "app/menu_model.h"
 #include "app/layout.h"
 #include "app/main_window_win32.h"
 #include "app/scale.h"
 #include "app/startup_win32.h"
+#include "tests/app/app_driver_win32.h"
+#include "tests/support/test_files.h"
 
 namespace wendle {
 namespace {
@@ -22,6 +33,8 @@ namespace {
 class InProcessMainWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // As the program does: the controls' clipboard goes through OLE.
+        OleInitialize(nullptr);
         LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         RegisterMainWindowClass(GetModuleHandleW(nullptr));
     }
@@ -191,6 +204,219 @@ TEST_F(InProcessMainWindow, ShowErrorDecodesTheMessageOrSaysTheOperationFailed) 
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(ShownErrorText(main, "Caf\xC3\xA9 could not be opened."), L"Caf\u00E9 could not be opened.");
     EXPECT_EQ(ShownErrorText(main, "Broken \xC3 text"), L"The operation could not be completed.");
+}
+
+
+std::wstring MenuString(HMENU menu, UINT position) {
+    wchar_t text[128]{};
+    GetMenuStringW(menu, position, text, 128, MF_BYPOSITION);
+    return text;
+}
+
+void ExpectMenuMatches(HMENU menu, std::span<const MenuEntry> items, const std::wstring& where) {
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(items.size())) << testing::Narrow(where);
+    for (UINT i = 0; i < items.size(); ++i) {
+        const MenuEntry& item = items[i];
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STATE;
+        ASSERT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &info));
+        if (item.text.empty()) {
+            EXPECT_NE(info.fType & MFT_SEPARATOR, 0u) << testing::Narrow(where) << " item " << i;
+            continue;
+        }
+        const std::wstring text = MenuString(menu, i);
+        EXPECT_EQ(text, std::wstring(item.text.begin(), item.text.end())) << testing::Narrow(where);
+        EXPECT_EQ(info.fState & MFS_GRAYED, 0u) << testing::Narrow(text) << " starts grayed";
+        if (!item.items.empty()) {
+            ASSERT_NE(info.hSubMenu, nullptr) << testing::Narrow(text);
+            ExpectMenuMatches(info.hSubMenu, item.items, text);
+        } else {
+            EXPECT_EQ(info.wID, item.id) << testing::Narrow(text);
+        }
+    }
+}
+
+TEST_F(InProcessMainWindow, MenuBarHasTheFiveMenusWithTheirItems) {
+    ASSERT_NE(window, nullptr);
+    const HMENU bar = GetMenu(window);
+    ASSERT_NE(bar, nullptr);
+    const auto menus = MenuBarDefinition();
+    ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(menus.size()));
+    for (UINT i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(MenuString(bar, i), std::wstring(menus[i].title.begin(), menus[i].title.end()));
+        ExpectMenuMatches(GetSubMenu(bar, static_cast<int>(i)), menus[i].items, MenuString(bar, i));
+    }
+}
+
+TEST_F(InProcessMainWindow, AcceleratorTableHoldsTheTwentyOneKeys) {
+    const UniqueAccelerators table = CreateMainAccelerators();
+    ASSERT_TRUE(table);
+    std::vector<ACCEL> entries(static_cast<std::size_t>(CopyAcceleratorTableW(table.get(), nullptr, 0)));
+    ASSERT_EQ(entries.size(), 21u);
+    CopyAcceleratorTableW(table.get(), entries.data(), static_cast<int>(entries.size()));
+    const auto keys = AcceleratorKeys();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const BYTE expected = static_cast<BYTE>(FVIRTKEY | (keys[i].control ? FCONTROL : 0) | (keys[i].shift ? FSHIFT : 0));
+        EXPECT_EQ(entries[i].fVirt & ~0x80, expected) << "entry " << i;  // 0x80 marks the table's last entry
+        EXPECT_EQ(entries[i].key, keys[i].virtualKey) << "entry " << i;
+        EXPECT_EQ(entries[i].cmd, keys[i].id) << "entry " << i;
+    }
+}
+
+UINT ItemState(HMENU menu, UINT id) {
+    return GetMenuState(menu, id, MF_BYCOMMAND);
+}
+
+TEST_F(InProcessMainWindow, EditAndViewMenusFollowTheViewSelectionAndClipboard) {
+    ASSERT_NE(window, nullptr);
+    const HMENU bar = GetMenu(window);
+    const HMENU edit = GetSubMenu(bar, 1);
+    const HMENU viewMenu = GetSubMenu(bar, 2);
+    const auto open = [&](HMENU popup) { SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 1); };
+
+    // Reading view, nothing selected: only the always-on items.
+    open(edit);
+    for (UINT id : {command::Undo, command::Redo, command::Cut, command::Copy, command::Paste}) {
+        EXPECT_NE(ItemState(edit, id) & MF_GRAYED, 0u) << "id " << id;
+    }
+    EXPECT_EQ(ItemState(edit, command::SelectAll) & MF_GRAYED, 0u);
+    open(viewMenu);
+    EXPECT_NE(ItemState(viewMenu, command::ReadingView) & MF_CHECKED, 0u);
+    EXPECT_EQ(ItemState(viewMenu, command::EditMarkdown) & MF_CHECKED, 0u);
+
+    // The editor after typing, with text selected and text on the clipboard.
+    main.ShowView(true);
+    SendMessageW(main.controls.editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"typed"));
+    main.ExecuteCommand(command::SelectAll);
+    main.ExecuteCommand(command::Copy);
+    open(edit);
+    for (UINT id : {command::Undo, command::Cut, command::Copy, command::Paste}) {
+        EXPECT_EQ(ItemState(edit, id) & MF_GRAYED, 0u) << "id " << id;
+    }
+    EXPECT_NE(ItemState(edit, command::Redo) & MF_GRAYED, 0u);
+    open(viewMenu);
+    EXPECT_NE(ItemState(viewMenu, command::EditMarkdown) & MF_CHECKED, 0u);
+    EXPECT_EQ(ItemState(viewMenu, command::ReadingView) & MF_CHECKED, 0u);
+
+    // The window menu (high word set) is left alone.
+    EnableMenuItem(edit, command::Cut, MF_BYCOMMAND | MF_GRAYED);
+    SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MAKELPARAM(1, 1));
+    EXPECT_NE(ItemState(edit, command::Cut) & MF_GRAYED, 0u);
+}
+
+std::wstring ClipboardText(HWND owner) {
+    std::wstring text;
+    if (!OpenClipboard(owner)) return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutClipboardText(HWND owner, const std::wstring& text) {
+    if (!OpenClipboard(owner)) return;
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+TEST_F(InProcessMainWindow, ClipboardCommandsChangeOnlyTheShownEditor) {
+    ASSERT_NE(window, nullptr);
+    main.DisplayDocument(DocumentText{u"Reading text", u"\n", TextEncoding::Utf8}, u"", false);
+    const HWND editor = main.controls.editor;
+
+    // Copy works in the Reading view; Cut, Paste and Undo do nothing there.
+    main.ExecuteCommand(command::SelectAll);
+    main.ExecuteCommand(command::Copy);
+    EXPECT_EQ(ClipboardText(window).substr(0, 12), L"Reading text");
+    main.ExecuteCommand(command::Paste);
+    main.ExecuteCommand(command::Cut);
+    EXPECT_EQ(GetControlText(editor), u"Reading text");
+    EXPECT_FALSE(main.document.dirty);
+
+    // In the editor, Paste inserts the clipboard's plain text and is an edit.
+    PutClipboardText(window, L"pasted");
+    main.ExecuteCommand(command::EditMarkdown);
+    CHARRANGE end{12, 12};
+    SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    main.ExecuteCommand(command::Paste);
+    EXPECT_TRUE(main.document.dirty);
+    if (testing::RunningUnderWine()) {
+        // Wine 8's rich edit in plain-text mode streams a paste over the whole
+        // text instead of the selection, and cannot undo it.
+        EXPECT_NE(GetControlText(editor).find(u"pasted"), std::u16string::npos);
+        return;
+    }
+    EXPECT_EQ(GetControlText(editor), u"Reading textpasted");
+    main.ExecuteCommand(command::Undo);
+    EXPECT_EQ(GetControlText(editor), u"Reading text");
+}
+
+TEST_F(InProcessMainWindow, AnEditThenTwoSwitchesRendersOnce) {
+    ASSERT_NE(window, nullptr);
+    main.DisplayDocument(DocumentText{u"# First", u"\n", TextEncoding::Utf8}, u"", true);
+    const HWND editor = main.controls.editor;
+    const HWND reading = main.controls.readingView;
+    SendMessageW(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"Edited "));
+    EXPECT_FALSE(main.document.readingCurrent);
+    EXPECT_TRUE(main.document.dirty);
+
+    main.ExecuteCommand(command::SwitchView);  // to the Reading view: renders
+    EXPECT_FALSE(main.view.sourceMode);
+    EXPECT_TRUE(main.document.readingCurrent);
+    EXPECT_EQ(GetControlText(reading).substr(0, 14), u"Edited # First");
+    EXPECT_EQ(main.document.snapshot.text, u"Edited # First");
+
+    // A change the program makes itself is no edit, so the next switches
+    // show the Reading view as it is instead of rendering again.
+    main.document.suppressChange = true;
+    SetWindowTextW(editor, L"Not rendered");
+    main.document.suppressChange = false;
+    main.ExecuteCommand(command::SwitchView);
+    EXPECT_TRUE(main.view.sourceMode);
+    main.ExecuteCommand(command::SwitchView);
+    EXPECT_EQ(GetControlText(reading).substr(0, 14), u"Edited # First");
+    EXPECT_EQ(main.document.snapshot.text, u"Edited # First");
+}
+
+// An HDROP as the shell makes one: DROPFILES and a double-terminated list.
+HGLOBAL DropOf(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) list += name + L'\0';
+    list += L'\0';
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(InProcessMainWindow, DroppingThreeFilesOpensOnlyTheFirst) {
+    ASSERT_NE(window, nullptr);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wendle-drop-test";
+    std::filesystem::create_directories(folder);
+    std::vector<std::wstring> names;
+    for (const char* name : {"first.md", "second.md", "third.md"}) {
+        std::ofstream(folder / name) << "# " << name << "\n";
+        names.push_back((folder / name).wstring());
+    }
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(names)), 0);
+    wchar_t title[128]{};
+    GetWindowTextW(window, title, 128);
+    EXPECT_STREQ(title, L"first.md \u2014 Wendlesmarch Markdown");
+    EXPECT_EQ(GetControlText(main.controls.editor), u"# first.md\r");
+    EXPECT_FALSE(main.view.sourceMode);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
