@@ -15,6 +15,7 @@
 #include "reading/reading_rtf.h"
 #include "reading/rtf_view_win32.h"
 #include "text/line_endings.h"
+#include "viewer/pdf_viewer_win32.h"
 
 namespace wendle {
 
@@ -44,8 +45,9 @@ void MainWindow::OpenDocument() {
 
 void MainWindow::OpenPath(const std::u16string& fullPath) {
     if (IsPdfPath(fullPath)) {
-        // PDF files never load into the main window; they belong to the viewer.
-        throw std::runtime_error("PDF files open in the PDF viewer, which this version does not include yet.");
+        // PDF files never load into the main window; they open in a viewer of their own.
+        OpenPdfViewer(instance, window, fullPath);
+        return;
     }
     if (!ConfirmDiscard()) return;
     DisplayDocument(LoadDocumentText(fullPath), fullPath, false);

@@ -12,6 +12,7 @@
 #include "text/errors.h"
 #include "text/unique_handle_win32.h"
 #include "text/wide_text_win32.h"
+#include "viewer/pdf_viewer_win32.h"
 
 namespace wendle {
 
@@ -78,6 +79,7 @@ void OpenCommandLinePath(MainWindow& main) {
 int RunMessageLoop(const MainWindow& main) {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (PreTranslateViewerMessage(message)) continue;
         if (main.find.dialog != nullptr && IsDialogMessageW(main.find.dialog, &message)) continue;
         if (main.accelerators &&
             TranslateAcceleratorW(main.window, main.accelerators.get(), &message) != 0) {
