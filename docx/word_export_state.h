@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "markdown/shared_text.h"
 
 namespace wendle {
 
@@ -18,6 +22,10 @@ struct WordExportState {
     // Numbering instance id (2 and up; 1 is the shared bullet instance) -> the
     // number its list starts at.
     std::map<int, int> listStarts;
+    // The hyperlink attribute already chosen for a long target, by its buffer,
+    // so that a target shared by many runs is examined once. The SharedText keeps
+    // its buffer, and so the key, alive.
+    std::unordered_map<const char16_t*, std::pair<SharedText, std::string>> hyperlinks;
 };
 
 }  // namespace wendle

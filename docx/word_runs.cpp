@@ -1,6 +1,7 @@
 #include "docx/word_runs.h"
 
 #include "docx/uri_check.h"
+#include "markdown/link_spans.h"
 #include "markdown/link_targets.h"
 #include "text/utf8.h"
 
@@ -13,22 +14,33 @@ bool HasLineBreakOrTab(std::u16string_view target) {
 
 // The hyperlink attribute for a run's target, or empty when the run is written
 // as plain text: web and mail links that parse, and "#" links to a heading.
-std::string HyperlinkAttribute(WordExportState& state, const std::u16string& link) {
+std::string ChooseHyperlinkAttribute(WordExportState& state, std::u16string_view link) {
     if (IsWebLink(link) && !HasLineBreakOrTab(link)) {
         // A target already numbered has parsed before.
-        auto entry = state.linkIds.find(link);
+        auto entry = state.linkIds.find(std::u16string(link));
         if (entry == state.linkIds.end()) {
             if (ParseUri(link, UriCanonicalize) < 0) return {};
-            entry = state.linkIds.emplace(link, static_cast<int>(state.linkIds.size()) + 1).first;
+            entry = state.linkIds.emplace(std::u16string(link), static_cast<int>(state.linkIds.size()) + 1).first;
         }
         return "r:id=\"link" + std::to_string(entry->second) + "\"";
     }
     if (!link.empty() && link.front() == u'#') {
-        const auto bookmark = state.headingBookmarks.find(link.substr(1));
+        const auto bookmark = state.headingBookmarks.find(std::u16string(link.substr(1)));
         if (bookmark == state.headingBookmarks.end()) return {};
         return "w:anchor=\"" + bookmark->second + "\"";
     }
     return {};
+}
+
+// A short target is examined again for every run; a long one once, so that
+// its cost stays in proportion to the document however often it is used.
+std::string HyperlinkAttribute(WordExportState& state, const SharedText& link) {
+    constexpr std::size_t CachedFrom = 128;
+    if (link.size() < CachedFrom) return ChooseHyperlinkAttribute(state, link);
+    auto found = state.hyperlinks.find(link.data());
+    if (found == state.hyperlinks.end())
+        found = state.hyperlinks.emplace(link.data(), std::pair(link, ChooseHyperlinkAttribute(state, link))).first;
+    return found->second.second;
 }
 
 void AppendRunText(std::string& out, std::u16string_view text) {
@@ -46,25 +58,35 @@ void AppendRunText(std::string& out, std::u16string_view text) {
     }
 }
 
+void AppendRun(std::string& out, const InlineRun& run, bool hyperlink) {
+    out += "<w:r><w:rPr>";
+    if (run.style & Bold) out += "<w:b/>";
+    if (run.style & Italic) out += "<w:i/>";
+    if (run.style & Strike) out += "<w:strike/>";
+    if (run.style & Code) {
+        out += "<w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\" w:eastAsia=\"Consolas\"/>";
+    }
+    if (hyperlink) out += "<w:color w:val=\"235D9F\"/><w:u w:val=\"single\"/>";
+    if (run.style & Code) out += "<w:shd w:fill=\"EEF2F6\"/>";
+    out += "</w:rPr>";
+    AppendRunText(out, run.text);
+    out += "</w:r>";
+}
+
 }  // namespace
 
 void AppendWordRuns(std::string& out, WordExportState& state, const InlineRuns& runs) {
-    for (const InlineRun& run : runs) {
-        const std::string hyperlink = HyperlinkAttribute(state, run.link);
-        if (!hyperlink.empty()) out += "<w:hyperlink " + hyperlink + ">";
-        out += "<w:r><w:rPr>";
-        if (run.style & Bold) out += "<w:b/>";
-        if (run.style & Italic) out += "<w:i/>";
-        if (run.style & Strike) out += "<w:strike/>";
-        if (run.style & Code) {
-            out += "<w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\" w:eastAsia=\"Consolas\"/>";
+    std::size_t i = 0;
+    while (i < runs.size()) {
+        const LinkSpan span = FindLinkSpan(runs, i);
+        // One hyperlink element around all the runs of a span, or one per run.
+        const std::size_t step = span.oneLink ? span.end - i : 1;
+        while (i < span.end) {
+            const std::string hyperlink = HyperlinkAttribute(state, runs[i].link);
+            if (!hyperlink.empty()) out += "<w:hyperlink " + hyperlink + ">";
+            for (const std::size_t end = i + step; i < end; ++i) AppendRun(out, runs[i], !hyperlink.empty());
+            if (!hyperlink.empty()) out += "</w:hyperlink>";
         }
-        if (!hyperlink.empty()) out += "<w:color w:val=\"235D9F\"/><w:u w:val=\"single\"/>";
-        if (run.style & Code) out += "<w:shd w:fill=\"EEF2F6\"/>";
-        out += "</w:rPr>";
-        AppendRunText(out, run.text);
-        out += "</w:r>";
-        if (!hyperlink.empty()) out += "</w:hyperlink>";
     }
 }
 

@@ -5,13 +5,13 @@
 namespace wendle {
 
 void AppendRun(InlineRuns& runs, std::u16string_view text, std::uint32_t style,
-               std::u16string_view link) {
+               const SharedText& link) {
     if (text.empty()) return;
     if (!runs.empty() && runs.back().style == style && runs.back().link == link) {
         runs.back().text.append(text);
         return;
     }
-    runs.push_back(InlineRun{std::u16string(text), style, std::u16string(link)});
+    runs.push_back(InlineRun{std::u16string(text), style, link});
 }
 
 std::u16string PlainText(const InlineRuns& runs) {

@@ -25,12 +25,16 @@
 //   - No run is empty except the single run of an empty CodeBlock, and no two
 //     adjacent runs share both style and link (AppendRun merges them).
 //   - A LF inside a run's text is a hard line break; soft breaks are spaces.
+//   - The runs of one link share its target's buffer (SharedText), so a long
+//     target over many runs is held once.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "markdown/shared_text.h"
 
 namespace wendle {
 
@@ -60,7 +64,7 @@ enum class ColumnAlign : std::int32_t {
 struct InlineRun {
     std::u16string text;   // never empty, except the run of an empty code block
     std::uint32_t style = 0;  // InlineStyle bits
-    std::u16string link;   // target as written after unescaping; empty = no link
+    SharedText link;       // target as written after unescaping; empty = no link
 
     friend bool operator==(const InlineRun&, const InlineRun&) = default;
 };
@@ -86,9 +90,9 @@ struct Block {
 using Document = std::vector<Block>;
 
 // The only way the parser adds runs: drops empty text, merges into the last run
-// when style and link are equal.
+// when style and link are equal. A new run shares link's buffer.
 void AppendRun(InlineRuns& runs, std::u16string_view text, std::uint32_t style,
-               std::u16string_view link);
+               const SharedText& link);
 
 // Concatenation of every run's text.
 std::u16string PlainText(const InlineRuns& runs);

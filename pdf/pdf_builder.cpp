@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "markdown/document_style.h"
+#include "markdown/link_spans.h"
 
 namespace wendle {
 namespace {
@@ -119,7 +120,14 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
                                                  std::max(width, MinLayoutWidth), MaxLayoutHeight);
     TextLayout& layout = *result.layout;
     std::uint32_t start = 0;
-    for (const InlineRun& run : runs) {
+    LinkSpan span;
+    std::size_t spanStart = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const InlineRun& run = runs[i];
+        if (i == span.end) {
+            span = FindLinkSpan(runs, i);
+            spanStart = i;
+        }
         const auto length = static_cast<std::uint32_t>(run.text.size());
         if (length == 0) continue;
         const TextRange range{start, length};
@@ -134,7 +142,12 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
         if (!run.link.empty()) {
             layout.SetUnderline(range);
             layout.SetDrawingEffect(range, &linkEffect);
-            result.links.push_back(LinkRange{range, run.link});
+            // The runs of a span make one range, hit-tested as one link.
+            if (span.oneLink && i > spanStart && !result.links.empty()) {
+                result.links.back().range.length += length;
+            } else {
+                result.links.push_back(LinkRange{range, run.link});
+            }
         }
         start += length;
     }

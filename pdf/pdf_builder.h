@@ -24,7 +24,7 @@ struct Anchor {
 
 struct LinkRange {
     TextRange range;
-    std::u16string target;
+    SharedText target;
 };
 
 // A link's hit-test rectangle at layout origin (0, 0).

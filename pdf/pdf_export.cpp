@@ -1,6 +1,11 @@
 #include "pdf/pdf_export.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "markdown/link_spans.h"
 
 #include "markdown/link_targets.h"
 #include "pdf/glyph_registry.h"
@@ -16,16 +21,63 @@ std::string Reference(std::int32_t number) {
     return std::to_string(number) + " 0 R ";
 }
 
-// The action of a link rectangle, or empty when it gets no annotation.
-std::string LinkAction(const PdfBuilder& builder, const std::vector<std::int32_t>& pageNumbers,
-                       const std::u16string& target) {
-    if (IsWebLink(target)) return "/A << /S /URI /URI " + UriString(target) + " >>";
-    if (target.empty() || target.front() != u'#') return {};
-    const auto anchor = builder.anchors.find(target.substr(1));
-    if (anchor == builder.anchors.end()) return {};
-    return "/Dest [" + std::to_string(pageNumbers[anchor->second.pageIndex]) + " 0 R /XYZ null " +
-           FormatNumber(PageHeight - anchor->second.y) + " null]";
-}
+// The actions of link rectangles, by target. A web address whose URI string
+// is longer than any ordinary address is written once, as an action object of
+// its own that each of its annotations refers to, so that a long target
+// drawn on many lines is not repeated in every annotation; the rest stay
+// inline. Inline addresses written again count against a budget.
+class LinkActions {
+public:
+    LinkActions(const PdfBuilder& builder, const std::vector<std::int32_t>& pageNumbers,
+                PdfObjects& objects)
+        : builder_(builder), pageNumbers_(pageNumbers), objects_(objects) {}
+
+    // Empty when the rectangle gets no annotation.
+    const std::string& Of(const SharedText& target) {
+        if (target.size() < CachedFrom) {
+            last_ = Choose(target);
+        } else {
+            // A long target is examined once; the SharedText kept keeps the key.
+            auto found = cache_.find(target.data());
+            if (found == cache_.end()) found = cache_.emplace(target.data(), std::pair(target, Choose(target))).first;
+            last_ = found->second.second;
+        }
+        if (last_.inlineUri > 0) budget_.Count(target, last_.inlineUri);
+        return last_.text;
+    }
+
+private:
+    static constexpr std::size_t CachedFrom = 128;
+    static constexpr std::size_t SharedFrom = 2048;  // URI string bytes
+
+    struct Action {
+        std::string text;
+        std::size_t inlineUri = 0;  // bytes of a URI written into every annotation
+    };
+
+    Action Choose(const SharedText& target) {
+        if (IsWebLink(target)) {
+            const std::string uri = UriString(target);
+            if (uri.size() >= SharedFrom) {
+                return {"/A " + Reference(objects_.Add("<< /S /URI /URI " + uri + " >>")), 0};
+            }
+            return {"/A << /S /URI /URI " + uri + " >>", uri.size()};
+        }
+        if (target.empty() || target.front() != u'#') return {};
+        const auto anchor = builder_.anchors.find(std::u16string(target.view().substr(1)));
+        if (anchor == builder_.anchors.end()) return {};
+        return {"/Dest [" + std::to_string(pageNumbers_[anchor->second.pageIndex]) + " 0 R /XYZ null " +
+                    FormatNumber(PageHeight - anchor->second.y) + " null]",
+                0};
+    }
+
+    const PdfBuilder& builder_;
+    const std::vector<std::int32_t>& pageNumbers_;
+    PdfObjects& objects_;
+    LinkRepeatBudget budget_{std::string(PdfLinksTooLong), LinkRepeatBudget::DefaultLimit * 16};
+    std::unordered_map<const char16_t*, std::pair<SharedText, Action>> cache_;
+    Action last_;
+};
 
 }  // namespace
 
@@ -58,11 +110,12 @@ std::string BuildPdf(PdfBuilder& builder) {
 
     const std::string mediaBox = "[0 0 " + FormatNumber(PageWidth) + " " + FormatNumber(PageHeight) + "]";
     std::string kids;
+    LinkActions actions(builder, pageNumbers, objects);
     for (std::size_t i = 0; i < builder.pages.size(); ++i) {
         Page& page = builder.pages[i];
         std::string annotations;
         for (const LinkRect& link : page.links) {
-            const std::string action = LinkAction(builder, pageNumbers, link.target);
+            const std::string& action = actions.Of(link.target);
             if (action.empty()) continue;
             const std::int32_t annotation = objects.Add(
                 "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + FormatNumber(link.x) + " " +

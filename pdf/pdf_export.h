@@ -11,6 +11,11 @@
 
 namespace wendle {
 
+// Raised when a document repeats its link targets so often that the file
+// would grow out of proportion to the document.
+inline constexpr std::string_view PdfLinksTooLong =
+    "The document repeats its link targets too often to be exported to PDF.";
+
 // Lays the blocks out and writes the file atomically; the target is replaced
 // only when the whole file was built.
 void ExportPdf(const std::u16string& path, const Document& blocks);

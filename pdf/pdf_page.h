@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "markdown/shared_text.h"
+
 namespace wendle {
 
 // US Letter in points; layout y runs down from the top edge.
@@ -32,7 +34,7 @@ struct LinkRect {
     float y = 0;
     float width = 0;
     float height = 0;
-    std::u16string target;
+    SharedText target;
 };
 
 struct Page {

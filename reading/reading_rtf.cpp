@@ -49,7 +49,7 @@ int ListHang(const Block& block, std::size_t markerLength) {
     return 120 * static_cast<int>(markerLength) + 135;
 }
 
-void AppendParagraph(std::string& out, const Block& block, int q, bool last) {
+void AppendParagraph(std::string& out, const Block& block, int q, bool last, LinkRepeatBudget& budget) {
     AppendWord(out, "\\pard\\plain\\f0\\fs", BodyHalfPoints);
     AppendWord(out, "\\cf1\\sa", BodySpaceAfterTwips);
     AppendWord(out, "\\sl", BodyLineSpacing240ths);
@@ -94,7 +94,7 @@ void AppendParagraph(std::string& out, const Block& block, int q, bool last) {
         break;
     }
     out += ' ';
-    AppendRtfRuns(out, block.inlines, block.kind == BlockKind::Heading);
+    AppendRtfRuns(out, block.inlines, block.kind == BlockKind::Heading, budget);
     if (!last) out += "\\par ";
 }
 
@@ -105,7 +105,7 @@ std::string_view AlignmentWord(ColumnAlign align) {
     return "\\ql ";
 }
 
-void AppendTable(std::string& out, const Block& block, int q) {
+void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& budget) {
     const std::size_t columns = block.columnAligns.size();
     if (columns > 0) {
         const long long cellWidth = TableWidth / static_cast<long long>(columns);
@@ -127,7 +127,7 @@ void AppendTable(std::string& out, const Block& block, int q) {
                 out += AlignmentWord(block.columnAligns[c]);
                 // Rows always have one cell per column; a short row still
                 // gets its cells so that the row stays well formed.
-                if (c < row.size()) AppendRtfRuns(out, row[c], header);
+                if (c < row.size()) AppendRtfRuns(out, row[c], header, budget);
                 out += "\\cell ";
             }
             out += "\\row ";
@@ -141,8 +141,16 @@ void AppendTable(std::string& out, const Block& block, int q) {
 // words of a typical block and run.
 std::size_t EstimatedSize(const Document& blocks) {
     std::size_t size = RtfHeader.size() + 1;
-    const auto addRuns = [&size](const InlineRuns& runs) {
-        for (const InlineRun& run : runs) size += run.text.size() + 2 * run.link.size() + 48;
+    // A long target counts only its start: one repeated over many references
+    // must not reserve its repetitions before the writer has refused them.
+    const auto target = [](const InlineRun& run) { return 2 * std::min<std::size_t>(run.link.size(), 2048); };
+    const auto addRuns = [&](const InlineRuns& runs) {
+        std::size_t i = 0;
+        while (i < runs.size()) {
+            const LinkSpan span = FindLinkSpan(runs, i);
+            if (span.oneLink) size += target(runs[i]);
+            for (; i < span.end; ++i) size += runs[i].text.size() + (span.oneLink ? 0 : target(runs[i])) + 48;
+        }
     };
     for (const Block& block : blocks) {
         size += 96;
@@ -161,13 +169,14 @@ std::string BuildReadingRtf(const Document& blocks) {
     std::string out;
     out.reserve(EstimatedSize(blocks));
     out += RtfHeader;
+    LinkRepeatBudget budget{std::string(RtfLinksTooLong)};
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         const int q = std::clamp(block.quoteDepth, 0, MaxQuoteDepth);
         if (block.kind == BlockKind::Table) {
-            AppendTable(out, block, q);
+            AppendTable(out, block, q, budget);
         } else {
-            AppendParagraph(out, block, q, i + 1 == blocks.size());
+            AppendParagraph(out, block, q, i + 1 == blocks.size(), budget);
         }
     }
     out += '}';

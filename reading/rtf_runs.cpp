@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string>
 
 namespace wendle {
 namespace {
@@ -81,24 +82,52 @@ std::string EscapeRtfText(std::u16string_view text, bool fieldInstruction) {
     return out;
 }
 
-void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold) {
-    for (const InlineRun& run : runs) {
-        const bool linked = !run.link.empty();
-        if (linked) {
-            out += "{\\field{\\*\\fldinst HYPERLINK \"";
-            AppendEscapedRtfText(out, run.link, true);
-            out += "\"}{\\fldrslt ";
+namespace {
+
+void OpenField(std::string& out, const SharedText& link, LinkRepeatBudget& budget) {
+    budget.Count(link, link.size());
+    out += "{\\field{\\*\\fldinst HYPERLINK \"";
+    AppendEscapedRtfText(out, link, true);
+    out += "\"}{\\fldrslt ";
+}
+
+void AppendRunGroup(std::string& out, const InlineRun& run, bool forceBold, bool linked) {
+    out += '{';
+    if (forceBold || (run.style & Bold) != 0) out += "\\b ";
+    if ((run.style & Italic) != 0) out += "\\i ";
+    if ((run.style & Strike) != 0) out += "\\strike ";
+    if ((run.style & Code) != 0) out += "\\f1\\fs20\\cf3 ";
+    if (linked) out += "\\ul\\cf2 ";
+    AppendEscapedRtfText(out, run.text, false);
+    out += '}';
+}
+
+}  // namespace
+
+void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold, LinkRepeatBudget& budget) {
+    std::size_t i = 0;
+    while (i < runs.size()) {
+        const LinkSpan span = FindLinkSpan(runs, i);
+        if (span.oneLink) {
+            // One field whose result holds every run of the link.
+            OpenField(out, runs[i].link, budget);
+            for (; i < span.end; ++i) AppendRunGroup(out, runs[i], forceBold, true);
+            out += "}}";
+            continue;
         }
-        out += '{';
-        if (forceBold || (run.style & Bold) != 0) out += "\\b ";
-        if ((run.style & Italic) != 0) out += "\\i ";
-        if ((run.style & Strike) != 0) out += "\\strike ";
-        if ((run.style & Code) != 0) out += "\\f1\\fs20\\cf3 ";
-        if (linked) out += "\\ul\\cf2 ";
-        AppendEscapedRtfText(out, run.text, false);
-        out += '}';
-        if (linked) out += "}}";
+        for (; i < span.end; ++i) {
+            const InlineRun& run = runs[i];
+            const bool linked = !run.link.empty();
+            if (linked) OpenField(out, run.link, budget);
+            AppendRunGroup(out, run, forceBold, linked);
+            if (linked) out += "}}";
+        }
     }
+}
+
+void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold) {
+    LinkRepeatBudget budget{std::string(RtfLinksTooLong)};
+    AppendRtfRuns(out, runs, forceBold, budget);
 }
 
 std::string WriteRtfRuns(const InlineRuns& runs, bool forceBold) {

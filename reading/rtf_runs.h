@@ -6,8 +6,14 @@
 #include <string_view>
 
 #include "markdown/document_model.h"
+#include "markdown/link_spans.h"
 
 namespace wendle {
+
+// Raised when a document repeats its link targets so often that the Reading
+// view's text would grow out of proportion to the document.
+inline constexpr std::string_view RtfLinksTooLong =
+    "The document repeats its link targets too often to be shown.";
 
 std::string WriteRtfRuns(const InlineRuns& runs, bool forceBold);
 
@@ -17,6 +23,9 @@ std::string EscapeRtfText(std::u16string_view text, bool fieldInstruction);
 // The same, appended to out: the document writer builds one string in a
 // single pass through these.
 void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold);
+// With a budget that spans the whole document: raises RtfLinksTooLong when
+// link targets are repeated beyond it.
+void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold, LinkRepeatBudget& budget);
 void AppendEscapedRtfText(std::string& out, std::u16string_view text, bool fieldInstruction);
 
 }  // namespace wendle

@@ -1,0 +1,48 @@
+// An immutable UTF-16 string whose copies share one buffer. A link target is
+// stored once and every run of the link refers to it, so a long target over
+// many differently styled runs costs its length once, not once per run.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace wendle {
+
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(std::u16string_view text)
+        : text_(text.empty() ? nullptr : std::make_shared<const std::u16string>(text)) {}
+    SharedText(const std::u16string& text) : SharedText(std::u16string_view(text)) {}
+    SharedText(const char16_t* text) : SharedText(std::u16string_view(text)) {}
+
+    std::u16string_view view() const noexcept { return text_ ? std::u16string_view(*text_) : std::u16string_view(); }
+    operator std::u16string_view() const noexcept { return view(); }
+
+    bool empty() const noexcept { return !text_; }
+    std::size_t size() const noexcept { return text_ ? text_->size() : 0; }
+    const char16_t* data() const noexcept { return view().data(); }
+    char16_t front() const noexcept { return text_->front(); }
+    char16_t operator[](std::size_t i) const noexcept { return (*text_)[i]; }
+    std::u16string_view::const_iterator begin() const noexcept { return view().begin(); }
+    std::u16string_view::const_iterator end() const noexcept { return view().end(); }
+
+    // Copies of one SharedText (not merely equal texts).
+    bool SharesBufferWith(const SharedText& other) const noexcept { return text_ == other.text_; }
+
+    friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
+        return a.text_ == b.text_ || a.view() == b.view();
+    }
+    friend bool operator==(const SharedText& a, std::u16string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const SharedText& a, const std::u16string& b) noexcept { return a.view() == b; }
+    friend bool operator==(const SharedText& a, const char16_t* b) noexcept {
+        return a.view() == std::u16string_view(b);
+    }
+
+private:
+    std::shared_ptr<const std::u16string> text_;  // null for the empty text
+};
+
+}  // namespace wendle
