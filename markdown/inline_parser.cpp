@@ -232,7 +232,7 @@ std::size_t InlineParser::ParseAutolink(Frame& frame, std::size_t at) {
     const std::u16string_view content = text_.substr(at + 1, close - at - 1);
     LinkTarget target;
     if (IsWebLink(content)) {
-        target = LinkTarget{content, HashText(content)};
+        target = LinkTarget{content, HashText(content), {}};
     } else if (content.find(u'@') != std::u16string_view::npos &&
                content.find(u'.') != std::u16string_view::npos &&
                content.find(u':') == std::u16string_view::npos) {
@@ -260,7 +260,7 @@ LinkTarget InlineParser::Keep(std::u16string text) {
     if (text.empty()) return {};
     keptTargets_.push_back(std::make_unique<std::u16string>(std::move(text)));
     const std::u16string& kept = *keptTargets_.back();
-    return LinkTarget{kept, HashText(kept)};
+    return LinkTarget{kept, HashText(kept), {}};
 }
 
 void InlineParser::AppendCodeSpan(std::size_t begin, std::size_t end, std::uint32_t style,
@@ -384,7 +384,7 @@ std::optional<LinkMatch> InlineParser::MatchLink(std::size_t open, std::size_t l
     const LinkDestination* destination = FindReference(labelBegin, labelEnd);
     if (destination == nullptr) return std::nullopt;
     LinkTarget target;
-    if (!destination->text.empty()) target = LinkTarget{destination->text, destination->hash};
+    if (!destination->text.empty()) target = LinkTarget{destination->text, destination->hash, destination->text};
     return LinkMatch{open + 1, close, end, target};
 }
 
@@ -413,7 +413,7 @@ std::optional<LinkMatch> InlineParser::MatchInlineLink(std::size_t open, std::si
     if (raw.size() > 1 && raw.front() == u'<' && raw.back() == u'>') raw = raw.substr(1, raw.size() - 2);
     if (raw.find_first_of(u"\\&") == std::u16string_view::npos) {
         // Nothing to unescape: the destination stays in the text.
-        return LinkMatch{open + 1, close, end, LinkTarget{raw, HashText(raw)}};
+        return LinkMatch{open + 1, close, end, LinkTarget{raw, HashText(raw), {}}};
     }
     return LinkMatch{open + 1, close, end, Keep(UnescapeDestination(raw))};
 }
@@ -489,7 +489,7 @@ void SetInlineScanBudgetForTesting(std::size_t budget) {
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
                   std::uint32_t style, std::u16string_view link, int depth) {
     InlineParser parser(text, references, runs);
-    parser.Parse(0, text.size(), style, LinkTarget{link, HashText(link)}, depth);
+    parser.Parse(0, text.size(), style, LinkTarget{link, HashText(link), {}}, depth);
 }
 
 }  // namespace wendle

@@ -15,9 +15,12 @@ namespace wendle {
 // A link target whose text stays in place for the whole parse (the block's
 // text, a definition or a string the parser keeps), so that runs can be
 // merged by comparing address, length and hash before comparing text.
+// shared is the copy the runs of this link share: a definition's own, or made
+// when the link's first run is appended.
 struct LinkTarget {
     std::u16string_view text;
     std::uint64_t hash = HashText({});
+    mutable SharedText shared;
 };
 
 class RunSink {
@@ -42,7 +45,8 @@ public:
                 return;
             }
         }
-        runs_.push_back(InlineRun{std::u16string(piece), style, std::u16string(link.text)});
+        if (link.shared.empty() && !link.text.empty()) link.shared = SharedText(link.text);
+        runs_.push_back(InlineRun{std::u16string(piece), style, link.shared});
         lastData_ = link.text.empty() ? nullptr : link.text.data();
         lastSize_ = link.text.size();
         lastHash_ = link.hash;

@@ -32,7 +32,7 @@ const LinkDestination* LinkReferences::SharedDestination(std::u16string_view des
         if (slot.hash == hash && slot.destination->text == destination) return slot.destination;
     }
     const LinkDestination* shared =
-        &destinations_.emplace_back(LinkDestination{std::u16string(destination), hash});
+        &destinations_.emplace_back(LinkDestination{SharedText(destination), hash});
     destinationSlots_[i] = DestinationSlot{hash, shared};
     return shared;
 }

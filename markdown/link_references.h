@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "markdown/shared_text.h"
+
 namespace wendle {
 
 // 64-bit FNV-1a of the code units: lets run merging tell most different link
@@ -48,7 +50,7 @@ struct LabelHash {
 };
 
 struct LinkDestination {
-    std::u16string text;  // already unescaped
+    SharedText text;  // already unescaped; every run linked through it shares it
     std::uint64_t hash = 0;
 };
 

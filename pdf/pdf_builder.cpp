@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 
 #include "markdown/document_style.h"
@@ -84,6 +85,13 @@ TextBlockStyle StyleOf(const Block& block) {
     return ParagraphStyle;
 }
 
+// b continues a on the same line, left to right.
+bool Touches(const HitTestRect& a, const HitTestRect& b) {
+    constexpr float Slack = 0.01f;
+    return a.top == b.top && a.height == b.height && b.left >= a.left &&
+           std::abs(b.left - (a.left + a.width)) <= Slack;
+}
+
 TextAlignment AlignmentOf(ColumnAlign alignment) {
     switch (alignment) {
     case ColumnAlign::Center: return TextAlignment::Center;
@@ -145,8 +153,9 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
             // The runs of a span make one range, hit-tested as one link.
             if (span.oneLink && i > spanStart && !result.links.empty()) {
                 result.links.back().range.length += length;
+                result.links.back().joined = true;
             } else {
-                result.links.push_back(LinkRange{range, run.link});
+                result.links.push_back(LinkRange{range, run.link, false});
             }
         }
         start += length;
@@ -169,9 +178,18 @@ void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float s
     // Hit-test rectangles move with the origin, so they are found once at
     // (0, 0) and shifted for each band.
     if (!layout.linkHitsFound) {
-        for (std::size_t i = 0; i < layout.links.size(); ++i)
-            for (const HitTestRect& rect : layout.layout->HitTestTextRange(layout.links[i].range, 0, 0))
+        for (std::size_t i = 0; i < layout.links.size(); ++i) {
+            const std::size_t first = layout.linkHits.size();
+            for (const HitTestRect& rect : layout.layout->HitTestTextRange(layout.links[i].range, 0, 0)) {
+                if (layout.links[i].joined && layout.linkHits.size() > first &&
+                    Touches(layout.linkHits.back().rect, rect)) {
+                    HitTestRect& last = layout.linkHits.back().rect;
+                    last.width = rect.left + rect.width - last.left;
+                    continue;
+                }
                 layout.linkHits.push_back(LinkHit{rect, i});
+            }
+        }
         layout.linkHitsByTop.resize(layout.linkHits.size());
         std::iota(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(), std::size_t{0});
         std::stable_sort(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(),

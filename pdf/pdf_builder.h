@@ -25,6 +25,9 @@ struct Anchor {
 struct LinkRange {
     TextRange range;
     SharedText target;
+    // The range covers several runs written as one link: its touching
+    // rectangles on a line become one.
+    bool joined = false;
 };
 
 // A link's hit-test rectangle at layout origin (0, 0).
