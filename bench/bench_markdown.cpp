@@ -176,6 +176,12 @@ std::vector<Shape> Shapes() {
              for (std::size_t i = 0; text.size() < n; ++i) text += u"[label " + Number(i % count) + u"] ";
              return text;
          }},
+        {"one link: style changes, long target", [](std::size_t n) {
+             return u"[" + Repeat(u"**b**c", n / 2) + u"](https://example.com/" + Repeat(u"x", n / 2) + u")";
+         }},
+        {"references to one long definition", [](std::size_t n) {
+             return u"[r]: <https://example.com/" + Repeat(u"x", n / 2) + u">\n\n" + Repeat(u"[a][r] ", n / 2);
+         }},
         {"one long paragraph line", [](std::size_t n) { return Repeat(u"word *em* **strong** `code` [link](http://x) ", n); }},
     };
 }

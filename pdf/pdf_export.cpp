@@ -59,7 +59,7 @@ private:
         if (IsWebLink(target)) {
             const std::string uri = UriString(target);
             if (uri.size() >= SharedFrom) {
-                return {"/A " + Reference(objects_.Add("<< /S /URI /URI " + uri + " >>")), 0};
+                return {"/A " + std::to_string(objects_.Add("<< /S /URI /URI " + uri + " >>")) + " 0 R", 0};
             }
             return {"/A << /S /URI /URI " + uri + " >>", uri.size()};
         }

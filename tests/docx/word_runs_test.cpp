@@ -83,6 +83,28 @@ TEST(WriteWordRuns, ExternalLinksAreNumberedByFirstUse) {
     EXPECT_EQ(state.linkIds, expected);
 }
 
+// A link whose target would repeat in every run for more than the link itself
+// is worth is one w:hyperlink holding all its runs; a short one keeps one per
+// run.
+TEST(WriteWordRuns, ALinkWhoseTargetWouldRepeatIsOneHyperlink) {
+    WordExportState state;
+    state.headingBookmarks[u"intro"] = "heading1";
+    const std::u16string longTarget = u"#intro" + std::u16string(300, u'x');
+    state.headingBookmarks[longTarget.substr(1)] = "heading2";
+    InlineRuns styled;
+    std::string runs;
+    for (int i = 0; i < 10; ++i) {
+        styled.push_back(Span(u"b", Bold, longTarget));
+        styled.push_back(Span(u"c", 0, longTarget));
+        runs += std::string(Open) + "<w:b/>" + LinkProperties + "</w:rPr>" + Text + "b</w:t></w:r>" + Open +
+                LinkProperties + "</w:rPr>" + Text + "c</w:t></w:r>";
+    }
+    EXPECT_EQ(WriteWordRuns(state, styled), "<w:hyperlink w:anchor=\"heading2\">" + runs + "</w:hyperlink>");
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"a", 0, u"#intro"), Span(u"b", Italic, u"#intro")}),
+              Linked("w:anchor=\"heading1\"", "a") + "<w:hyperlink w:anchor=\"heading1\">" + Open +
+                  "<w:i/>" + LinkProperties + "</w:rPr>" + Text + "b</w:t></w:r></w:hyperlink>");
+}
+
 TEST(WriteWordRuns, TargetsWrittenAsPlainText) {
     WordExportState state;
     state.headingBookmarks[u"intro"] = "heading3";

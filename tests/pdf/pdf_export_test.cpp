@@ -107,6 +107,29 @@ TEST(BuildPdf, LinksBecomeUriActionsAndHeadingDestinations) {
         EXPECT_TRUE(annotation.starts_with("<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect ["));
 }
 
+// A link over many style changes with a long target: one annotation per line,
+// all referring to one action object that holds the address once.
+TEST(BuildPdf, ALongLinkOverManyRunsIsOneAnnotationPerLine) {
+    const std::u16string target = u"https://example.com/" + std::u16string(3000, u'x');
+    InlineRuns runs;
+    for (int i = 0; i < 60; ++i) {
+        runs.push_back({u"b", Bold, target});
+        runs.push_back({u"c", 0, target});
+    }
+    const PdfStructure pdf = Export({Text(BlockKind::Paragraph, runs)});
+    ASSERT_EQ(pdf.pages.size(), 1u);
+    const std::vector<std::string>& annotations = pdf.pages[0].annotations;
+    if (annotations.empty() && testing::RunningUnderWine())
+        GTEST_SKIP() << "Wine's DirectWrite has no HitTestTextRange: no link rectangles";
+    ASSERT_GE(annotations.size(), 1u);
+    EXPECT_LE(annotations.size(), 3u);  // 120 letters: a line or two
+    static const std::regex action(R"(/A ([0-9]+) 0 R >>$)");
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(annotations[0], first, action)) << annotations[0];
+    for (const std::string& annotation : annotations) EXPECT_TRUE(annotation.ends_with(first[0].str())) << annotation;
+    EXPECT_EQ(pdf.objects.at(std::stoi(first[1].str())).find("<< /S /URI /URI (https://example.com/xxx"), 0u);
+}
+
 // The annotations of recorded link rectangles, whatever engine recorded them.
 TEST(BuildPdf, AnnotationsForRecordedLinkRectangles) {
     PdfBuilder builder;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,46 @@ TEST(WriteRtfRuns, WritesOneGroupPerRun) {
     };
     for (const RunsCase& c : cases) {
         EXPECT_EQ(WriteRtfRuns(c.runs, c.forceBold), c.expected) << c.what;
+    }
+}
+
+// A link whose target would repeat in every run for more than the link
+// itself is worth becomes one field whose result holds every run; a short
+// target keeps a field per run.
+TEST(WriteRtfRuns, ALinkWhoseTargetWouldRepeatIsOneField) {
+    const std::u16string longTarget(40, u'x');
+    InlineRuns styled;
+    std::string groups;
+    for (int i = 0; i < 10; ++i) {
+        styled.push_back(MakeRun(u"b", Bold, longTarget));
+        styled.push_back(MakeRun(u"c", 0, longTarget));
+        groups += "{\\b \\ul\\cf2 b}{\\ul\\cf2 c}";
+    }
+    const std::string field = "{\\field{\\*\\fldinst HYPERLINK \"" + std::string(40, 'x') + "\"}{\\fldrslt ";
+    EXPECT_EQ(WriteRtfRuns(styled, false), field + groups + "}}");
+    EXPECT_EQ(WriteRtfRuns({MakeRun(u"a", Code, u"u"), MakeRun(u"b", 0, u"u")}, false),
+              "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt {\\f1\\fs20\\cf3 \\ul\\cf2 a}}}"
+              "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt {\\ul\\cf2 b}}}");
+}
+
+// One target written again and again (many references to one definition)
+// stops at the budget with the message instead of growing without end.
+TEST(WriteRtfRuns, RepeatedTargetsStopAtTheBudget) {
+    InlineRuns runs;
+    const SharedText target(std::u16string(1000, u'x'));
+    for (int i = 0; i < 5; ++i) {
+        runs.push_back(InlineRun{u"a", 0, target});
+        runs.push_back(InlineRun{u" ", 0, {}});
+    }
+    std::string out;
+    LinkRepeatBudget roomy(std::string(RtfLinksTooLong), 4000);
+    EXPECT_NO_THROW(AppendRtfRuns(out, runs, false, roomy));
+    LinkRepeatBudget tight(std::string(RtfLinksTooLong), 3999);
+    try {
+        AppendRtfRuns(out, runs, false, tight);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), RtfLinksTooLong);
     }
 }
 

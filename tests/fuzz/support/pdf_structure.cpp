@@ -154,6 +154,14 @@ PdfStructure ReadPdfStructure(std::string_view file) {
             for (int annotation : References(Between(page.body, "/Annots [", "]"))) {
                 const std::string& body = pdf.objects.at(annotation);
                 Require(body.starts_with("<< /Type /Annot /Subtype /Link "), "annotation");
+                // An action written once for many annotations is an object of its own.
+                static const std::regex sharedAction(R"(/A (\d+) 0 R >>$)");
+                std::smatch action;
+                if (std::regex_search(body, action, sharedAction)) {
+                    const auto found = pdf.objects.find(std::stoi(action[1].str()));
+                    Require(found != pdf.objects.end() && found->second.starts_with("<< /S /URI /URI ("),
+                            "annotation action");
+                }
                 page.annotations.push_back(body);
             }
             pdf.pages.push_back(std::move(page));

@@ -1,0 +1,154 @@
+// wendle-export on small files whose links could make the model and the
+// output grow as text times target: each run is a child process whose
+// resident memory is watched and which is stopped past 1 GiB.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reading/rtf_runs.h"
+#include "tests/support/test_files.h"
+
+extern char** environ;
+
+namespace wendle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t MemoryLimit = std::uint64_t{1} << 30;
+
+struct Watched {
+    int exitCode = -1;
+    bool stopped = false;          // passed MemoryLimit and was killed
+    std::uint64_t peakBytes = 0;   // maximum resident set size
+};
+
+std::uint64_t ResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            std::uint64_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+Watched RunWatched(const fs::path& program, std::vector<std::string> args, const fs::path& errPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{program.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("could not start " + program.string());
+
+    Watched watched;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) throw std::runtime_error("lost the child process");
+        if (!watched.stopped && ResidentBytes(pid) > MemoryLimit) {
+            watched.stopped = true;
+            kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    watched.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    watched.peakBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+    return watched;
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Long web targets, so that the PDF makes annotations for them too.
+const std::string LongTarget = "https://example.com/" + Repeat("x", 200'000);
+
+struct Shape {
+    const char* name;
+    std::string markdown;
+    // Formats that may refuse the file, with the message they give.
+    std::string rtfRefusal;
+};
+
+const std::vector<Shape>& Shapes() {
+    static const std::vector<Shape> shapes{
+        // One link whose text changes style 40,000 times.
+        {"StyledLink", "[" + Repeat("**b**c", 20'000) + "](" + LongTarget + ")\n", ""},
+        // 20,000 references to one long definition: the Reading view would
+        // hold the target 20,000 times and refuses; Word and PDF share it.
+        {"References", "[r]: <" + LongTarget + ">\n\n" + Repeat("[a][r] ", 20'000) + "\n",
+         std::string(RtfLinksTooLong)},
+    };
+    return shapes;
+}
+
+class ExportMemory : public ::testing::TestWithParam<std::tuple<std::size_t, const char*>> {};
+
+TEST_P(ExportMemory, StaysWithinAGigabyteOrRefusesClearly) {
+    const Shape& shape = Shapes()[std::get<0>(GetParam())];
+    const std::string format = std::get<1>(GetParam());
+    const fs::path folder(testing::FreshFolder(std::string("export-memory-") + shape.name + "-" + format));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+    const fs::path input = folder / "input.md";
+    const fs::path output = folder / ("output." + format);
+    testing::WriteBytes(input.string(), shape.markdown);
+
+    const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
+    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+    EXPECT_LT(run.peakBytes, MemoryLimit);
+    const std::string err = testing::ReadBytes(folder / "stderr.txt");
+    if (format == "rtf" && !shape.rtfRefusal.empty()) {
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(err.find(shape.rtfRefusal), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(output));
+        return;
+    }
+    ASSERT_EQ(run.exitCode, 0) << err;
+    // Text and structure, not the target once per run or per reference.
+    const std::uintmax_t limit = format == "pdf" ? 64 * shape.markdown.size() : 4 * shape.markdown.size();
+    EXPECT_LT(fs::file_size(output), limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ExportMemory,
+                         ::testing::Combine(::testing::Values(std::size_t{0}, std::size_t{1}),
+                                            ::testing::Values("rtf", "docx", "pdf")),
+                         [](const auto& param) {
+                             return std::string(Shapes()[std::get<0>(param.param)].name) + "_" +
+                                    std::get<1>(param.param);
+                         });
+
+}  // namespace
+}  // namespace wendle
