@@ -128,13 +128,14 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
                                                  std::max(width, MinLayoutWidth), MaxLayoutHeight);
     TextLayout& layout = *result.layout;
     std::uint32_t start = 0;
+    constexpr std::size_t NoRange = static_cast<std::size_t>(-1);
     LinkSpan span;
-    std::size_t spanStart = 0;
+    std::size_t spanRange = NoRange;  // the span's entry in links, once made
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const InlineRun& run = runs[i];
         if (i == span.end) {
             span = FindLinkSpan(runs, i);
-            spanStart = i;
+            spanRange = NoRange;
         }
         const auto length = static_cast<std::uint32_t>(run.text.size());
         if (length == 0) continue;
@@ -151,11 +152,12 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
             layout.SetUnderline(range);
             layout.SetDrawingEffect(range, &linkEffect);
             // The runs of a span make one range, hit-tested as one link.
-            if (span.oneLink && i > spanStart && !result.links.empty()) {
-                result.links.back().range.length += length;
-                result.links.back().joined = true;
+            if (span.oneLink && spanRange != NoRange) {
+                result.links[spanRange].range.length = start + length - result.links[spanRange].range.start;
+                result.links[spanRange].joined = true;
             } else {
                 result.links.push_back(LinkRange{range, run.link, false});
+                if (span.oneLink) spanRange = result.links.size() - 1;
             }
         }
         start += length;
