@@ -5,8 +5,11 @@
 
 #include <objbase.h>
 
+#include <array>
 #include <cwctype>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "viewer/winrt_pdf_interfaces_win32.h"
 
@@ -59,6 +62,71 @@ TEST(WinRtInterfaces, IidsAreTheSdks) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Text(c.declared), c.sdk);
     }
+}
+
+// A COM object is a pointer to a table of functions. This one's table holds
+// forty functions that each note their own place, so calling a declared
+// method through it tells which slot the declaration uses.
+int calledSlot = -1;
+
+template <int Slot>
+HRESULT STDMETHODCALLTYPE NoteSlot(void*) {
+    calledSlot = Slot;
+    return S_OK;
+}
+
+template <int... Slots>
+constexpr std::array<void*, sizeof...(Slots)> SlotTable(std::integer_sequence<int, Slots...>) {
+    return {reinterpret_cast<void*>(&NoteSlot<Slots>)...};
+}
+
+struct SlotProbe {
+    const void* const* table;
+};
+
+template <typename Interface>
+int SlotOf(const std::function<void(Interface*)>& call) {
+    static const auto table = SlotTable(std::make_integer_sequence<int, 40>());
+    SlotProbe probe{table.data()};
+    calledSlot = -1;
+    call(reinterpret_cast<Interface*>(&probe));
+    return calledSlot;
+}
+
+// Slot numbers as the SDK's generated headers order the methods (IUnknown
+// 0-2, IInspectable 3-5, then the interface's own).
+TEST(WinRtInterfaces, EveryCalledMethodSitsInTheSdksSlot) {
+    UINT32 u = 0;
+    UINT64 position = 0;
+    GUID guid{};
+    wrt::Size size{};
+    EXPECT_EQ(SlotOf<wrt::IAsyncAction>([](auto* a) { a->put_Completed(nullptr); }), 6);
+    EXPECT_EQ(SlotOf<wrt::IAsyncAction>([](auto* a) { a->GetResults(); }), 8);
+    EXPECT_EQ(SlotOf<wrt::IAsyncActionCompletedHandler>([](auto* h) { h->Invoke(nullptr, Completed); }), 3);
+    using PdfLoading = wrt::IAsyncOperation<wrt::IPdfDocument>;
+    EXPECT_EQ(SlotOf<PdfLoading>([](auto* o) { o->put_Completed(nullptr); }), 6);
+    EXPECT_EQ(SlotOf<PdfLoading>([](auto* o) { o->GetResults(nullptr); }), 8);
+    EXPECT_EQ(SlotOf<wrt::IAsyncOperationCompletedHandler<wrt::IPdfDocument>>(
+                  [](auto* h) { h->Invoke(nullptr, Completed); }),
+              3);
+    EXPECT_EQ(SlotOf<wrt::IRandomAccessStream>([&](auto* s) { s->Seek(position); }), 11);
+    EXPECT_EQ(SlotOf<wrt::IPdfDocumentStatics>([](auto* d) { d->LoadFromStreamAsync(nullptr, nullptr); }), 8);
+    EXPECT_EQ(SlotOf<wrt::IPdfDocument>([](auto* d) { d->GetPage(0, nullptr); }), 6);
+    EXPECT_EQ(SlotOf<wrt::IPdfDocument>([&](auto* d) { d->get_PageCount(&u); }), 7);
+    EXPECT_EQ(SlotOf<wrt::IPdfPage>([](auto* p) { p->RenderWithOptionsToStreamAsync(nullptr, nullptr, nullptr); }), 7);
+    EXPECT_EQ(SlotOf<wrt::IPdfPage>([&](auto* p) { p->get_Size(&size); }), 10);
+    EXPECT_EQ(SlotOf<wrt::IPdfPageRenderOptions>([](auto* o) { o->put_DestinationWidth(1); }), 9);
+    EXPECT_EQ(SlotOf<wrt::IPdfPageRenderOptions>([](auto* o) { o->put_DestinationHeight(1); }), 11);
+    EXPECT_EQ(SlotOf<wrt::IPdfPageRenderOptions>([](auto* o) { o->put_BackgroundColor(wrt::Color{}); }), 13);
+    EXPECT_EQ(SlotOf<wrt::IPdfPageRenderOptions>([&](auto* o) { o->put_BitmapEncoderId(guid); }), 17);
+    EXPECT_EQ(SlotOf<wrt::IBitmapEncoderStatics>([&](auto* e) { e->get_PngEncoderId(&guid); }), 8);
+    EXPECT_EQ(SlotOf<wrt::IBitmapDecoderStatics>([](auto* d) { d->CreateAsync(nullptr, nullptr); }), 14);
+    EXPECT_EQ(SlotOf<wrt::IBitmapFrame>([&](auto* f) { f->get_PixelWidth(&u); }), 12);
+    EXPECT_EQ(SlotOf<wrt::IBitmapFrame>([&](auto* f) { f->get_PixelHeight(&u); }), 13);
+    EXPECT_EQ(SlotOf<wrt::IBitmapFrame>([](auto* f) { f->GetPixelDataTransformedAsync(0, 0, nullptr, 0, 0, nullptr); }),
+              17);
+    EXPECT_EQ(SlotOf<wrt::IPixelDataProvider>([](auto* p) { p->DetachPixelData(nullptr, nullptr); }), 6);
+    EXPECT_EQ(SlotOf<IAsyncInfo>([](auto* i) { i->get_ErrorCode(nullptr); }), 8);
 }
 
 }  // namespace
