@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/main_window_win32.h"
 #include "app/resources/resource_ids.h"
 
 namespace wendle {
@@ -54,5 +55,7 @@ INT_PTR ShowAboutBox(HINSTANCE instance, HWND owner) {
     if (result == -1) throw std::runtime_error(std::string(AboutUnavailableMessage));
     return result;
 }
+
+void MainWindow::ShowAbout() { ShowAboutBox(instance, window); }
 
 }  // namespace wendle

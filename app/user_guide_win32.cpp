@@ -4,26 +4,22 @@
 
 #include <vector>
 
-#include "text/file_handle_win32.h"
+#include "app/main_window_win32.h"
+#include "text/unique_handle_win32.h"
+#include "text/wide_text_win32.h"
 
 namespace wendle {
-namespace {
-
-const wchar_t* Wide(const std::u16string& text) noexcept { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-}  // namespace
 
 std::u16string ExecutablePath() {
     std::vector<wchar_t> buffer(ModulePathCapacity);
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), ModulePathCapacity);
-    return CheckedModulePath(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()),
-                             length);
+    return CheckedModulePath(Utf16View(buffer.data(), buffer.size()), length);
 }
 
 FileStatus QueryFileStatus(const std::u16string& path) {
     // Opening for attributes only follows links and works for folders too
     // (backup semantics); the handle then describes the link's target.
-    const FileHandle file(CreateFileW(Wide(path), FILE_READ_ATTRIBUTES,
+    const UniqueFile file(CreateFileW(WideText(path), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file) return {GetLastError(), false};
@@ -37,6 +33,11 @@ std::u16string LocateUserGuideBeside(std::u16string_view executablePath) {
     std::u16string guide = UserGuidePathBeside(executablePath);
     RequireUserGuide(QueryFileStatus(guide), guide);
     return guide;
+}
+
+void MainWindow::OpenUserGuide() {
+    // A .pdf path: OpenPath hands it to the viewer, never to the main window.
+    OpenPath(LocateUserGuideBeside(ExecutablePath()));
 }
 
 }  // namespace wendle
