@@ -98,8 +98,8 @@ struct MainWindow {
     void DisplayDocument(DocumentText text, std::u16string newPath, bool showSource);
     void UpdateTitle();
 
-    // Commands whose bodies live with their own features; until those land,
-    // app/pending_commands_win32.cpp holds do-nothing stand-ins.
+    // Commands whose bodies live with their own features (Format edits, Find,
+    // links, exports, the About box and the user guide).
     void WrapSelection(std::u16string_view before, std::u16string_view after, bool selectUrl);
     void PrefixLines(std::u16string_view prefix, bool replaceHeading, bool numbered);
     void OpenFind();
