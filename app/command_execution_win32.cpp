@@ -7,6 +7,7 @@
 #include "app/command_routing.h"
 #include "app/focus_cycle.h"
 #include "app/main_window_win32.h"
+#include "app/markdown_edits.h"
 #include "app/zoom.h"
 
 namespace wendle {
@@ -80,20 +81,20 @@ void MainWindow::ExecuteCommand(std::uint16_t id) {
 
 void MainWindow::RunFormatCommand(std::uint16_t id) {
     switch (id) {
-        case command::Heading1: PrefixLines(u"# ", true, false); return;
-        case command::Heading2: PrefixLines(u"## ", true, false); return;
-        case command::Heading3: PrefixLines(u"### ", true, false); return;
-        case command::Bold: WrapSelection(u"**", u"**", false); return;
-        case command::Italic: WrapSelection(u"*", u"*", false); return;
-        case command::Strikethrough: WrapSelection(u"~~", u"~~", false); return;
-        case command::InlineCode: WrapSelection(u"`", u"`", false); return;
+        case command::Heading1: PrefixLines(Heading1Prefix, true, false); return;
+        case command::Heading2: PrefixLines(Heading2Prefix, true, false); return;
+        case command::Heading3: PrefixLines(Heading3Prefix, true, false); return;
+        case command::Bold: WrapSelection(BoldMarker, BoldMarker, false); return;
+        case command::Italic: WrapSelection(ItalicMarker, ItalicMarker, false); return;
+        case command::Strikethrough: WrapSelection(StrikeMarker, StrikeMarker, false); return;
+        case command::InlineCode: WrapSelection(InlineCodeMarker, InlineCodeMarker, false); return;
         // The fences stand on their own lines; the editor's line break is CR.
-        case command::CodeBlock: WrapSelection(u"\r```\r", u"\r```\r", false); return;
-        case command::Link: WrapSelection(u"[", u"](https://)", true); return;
-        case command::BulletedList: PrefixLines(u"- ", false, false); return;
+        case command::CodeBlock: WrapSelection(CodeFenceMarker, CodeFenceMarker, false); return;
+        case command::Link: WrapSelection(LinkBefore, LinkAfter, true); return;
+        case command::BulletedList: PrefixLines(BulletPrefix, false, false); return;
         case command::NumberedList: PrefixLines(u"", false, true); return;
-        case command::TaskList: PrefixLines(u"- [ ] ", false, false); return;
-        case command::BlockQuote: PrefixLines(u"> ", false, false); return;
+        case command::TaskList: PrefixLines(TaskPrefix, false, false); return;
+        case command::BlockQuote: PrefixLines(QuotePrefix, false, false); return;
         default: return;
     }
 }
