@@ -56,9 +56,9 @@ void GlyphOutline::AppendPoint(float x, float y) {
     minY = std::min(minY, py);
     maxX = std::max(maxX, px);
     maxY = std::max(maxY, py);
-    path += FormatNumber(px);
+    AppendNumber(path, px);
     path += ' ';
-    path += FormatNumber(py);
+    AppendNumber(path, py);
 }
 
 void GlyphOutline::BeginFigure(float x, float y) {
@@ -157,16 +157,27 @@ std::map<std::int32_t, std::int32_t> WriteFonts(const GlyphRegistry& registry, P
     return dictionaries;
 }
 
-std::string HexUtf16(std::u16string_view text) {
-    std::string hex;
-    hex.reserve(text.size() * 4);
+void AppendHexUtf16(std::string& out, std::u16string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + text.size() * 4);
+    char* hex = out.data() + start;
     for (char16_t unit : text) {
         const auto value = static_cast<std::uint32_t>(unit);
-        hex += HexDigits[(value >> 12) & 0xF];
-        hex += HexDigits[(value >> 8) & 0xF];
-        hex += HexDigits[(value >> 4) & 0xF];
-        hex += HexDigits[value & 0xF];
+        *hex++ = HexDigits[(value >> 12) & 0xF];
+        *hex++ = HexDigits[(value >> 8) & 0xF];
+        *hex++ = HexDigits[(value >> 4) & 0xF];
+        *hex++ = HexDigits[value & 0xF];
     }
+}
+
+void AppendHexByte(std::string& out, std::uint32_t value) {
+    const char hex[2] = {HexDigits[(value >> 4) & 0xF], HexDigits[value & 0xF]};
+    out.append(hex, 2);
+}
+
+std::string HexUtf16(std::u16string_view text) {
+    std::string hex;
+    AppendHexUtf16(hex, text);
     return hex;
 }
 

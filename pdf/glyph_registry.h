@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/pdf_file.h"
@@ -56,6 +57,16 @@ struct GlyphKey {
     friend bool operator<(const GlyphKey& a, const GlyphKey& b) {
         return std::tie(a.face, a.index, a.text) < std::tie(b.face, b.index, b.text);
     }
+    friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+};
+
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& key) const noexcept {
+        std::size_t hash = std::hash<std::u16string>{}(key.text);
+        hash ^= std::hash<const FontFace*>{}(key.face) + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
+        hash ^= std::size_t{key.index} + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
+        return hash;
+    }
 };
 
 struct GlyphCode {
@@ -67,7 +78,8 @@ struct GlyphCode {
 
 struct GlyphRegistry {
     std::vector<Font> fonts;  // font number k is index + 1
-    std::map<GlyphKey, GlyphCode> codes;
+    // Looked up for every glyph drawn, so hashed rather than ordered.
+    std::unordered_map<GlyphKey, GlyphCode, GlyphKeyHash> codes;
     // Faces seen so far; the text system that handed them out keeps them
     // alive until the export ends.
     std::set<const FontFace*> faceSet;
@@ -85,5 +97,9 @@ std::string HexUtf16(std::u16string_view text);
 
 // Two uppercase hexadecimal digits.
 std::string HexByte(std::uint32_t value);
+
+// The same texts appended to out.
+void AppendHexUtf16(std::string& out, std::u16string_view text);
+void AppendHexByte(std::string& out, std::uint32_t value);
 
 }  // namespace wendle

@@ -1,6 +1,7 @@
 #include "pdf/pdf_file.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -12,6 +13,7 @@ namespace {
 constexpr std::string_view FileHeader = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
 constexpr std::uint64_t MaxObjectOffset = 9'999'999'999;  // ten decimal digits
 constexpr std::size_t MaxNumberText = 48;
+constexpr std::size_t XrefEntryBytes = 20;
 
 void AppendDecimal(std::string& out, std::uint64_t value) {
     std::array<char, 24> digits{};
@@ -35,7 +37,9 @@ void AppendXrefEntry(std::string& out, std::uint64_t offset) {
 template <typename Bodies>
 std::string WriteFile(Bodies& bodies, std::int32_t root) {
     const std::size_t count = bodies.size();
-    std::size_t total = FileHeader.size();
+    // Every byte of the file, so that the output is allocated once: the
+    // framing of each object and the cross-reference section included.
+    std::size_t total = FileHeader.size() + (count + 1) * XrefEntryBytes + 128;
     for (const std::string& body : bodies) total += body.size() + 32;
 
     std::string out;
@@ -91,9 +95,10 @@ const std::string& PdfObjects::Body(std::int32_t number) const {
     return bodies_.at(static_cast<std::size_t>(number) - 1);
 }
 
-std::string FormatNumber(float value) {
-    if (std::fabs(value) < 0.0005f) return "0";
-    if (!std::isfinite(value)) throw std::runtime_error("PDF position is out of range");
+namespace {
+
+// The slow path: the C library's fixed conversion of the widened value.
+void AppendNumberText(std::string& out, float value) {
     std::array<char, MaxNumberText> text{};
     auto result = std::to_chars(text.data(), text.data() + text.size(),
                                 static_cast<double>(value), std::chars_format::fixed, 3);
@@ -101,7 +106,60 @@ std::string FormatNumber(float value) {
     std::string_view digits(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
     while (digits.back() == '0') digits.remove_suffix(1);
     if (digits.back() == '.') digits.remove_suffix(1);
-    return std::string(digits);
+    out += digits;
+}
+
+// value x 1000 rounded to the nearest integer, ties to even, computed exactly
+// from the float's bits; false when the value is too large for 64 bits.
+bool ThousandthsOf(float magnitude, std::uint64_t& thousandths) {
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const auto exponentBits = static_cast<std::int32_t>((bits >> 23) & 0xFF);
+    if (exponentBits == 0 || exponentBits == 0xFF) return false;
+    const std::uint64_t scaled = (std::uint64_t{bits & 0x7FFFFF} | 0x800000) * 1000;  // below 2^34
+    const std::int32_t exponent = exponentBits - 127 - 23;
+    if (exponent >= 0) {
+        if (exponent > 20) return false;
+        thousandths = scaled << exponent;
+        return true;
+    }
+    const std::int32_t shift = -exponent;
+    if (shift >= 63) return false;
+    std::uint64_t whole = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    thousandths = whole;
+    return true;
+}
+
+}  // namespace
+
+void AppendNumber(std::string& out, float value) {
+    if (std::fabs(value) < 0.0005f) {
+        out += '0';
+        return;
+    }
+    if (!std::isfinite(value)) throw std::runtime_error("PDF position is out of range");
+    std::uint64_t thousandths = 0;
+    if (!ThousandthsOf(std::fabs(value), thousandths)) {
+        AppendNumberText(out, value);
+        return;
+    }
+    if (value < 0) out += '-';
+    AppendDecimal(out, thousandths / 1000);
+    auto fraction = static_cast<std::uint32_t>(thousandths % 1000);
+    if (fraction == 0) return;
+    char digits[4] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                      static_cast<char>('0' + fraction % 10)};
+    std::size_t length = 4;
+    while (digits[length - 1] == '0') --length;
+    out.append(digits, length);
+}
+
+std::string FormatNumber(float value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
 }
 
 std::string StreamObject(std::string_view data) {

@@ -36,6 +36,8 @@ private:
 // Raises "PDF position is out of range" for text over 48 characters and for
 // values that are not finite.
 std::string FormatNumber(float value);
+// FormatNumber's text appended to out, without a string of its own.
+void AppendNumber(std::string& out, float value);
 
 // "<< /Length n >>\nstream\n" data "\nendstream"; no filter.
 std::string StreamObject(std::string_view data);

@@ -25,13 +25,13 @@ void AddRect(Page& page, float x, float y, float width, float height, std::strin
     std::string& out = page.content;
     out += colour;
     out += stroke ? " RG .55 w " : " rg ";
-    out += FormatNumber(x);
+    AppendNumber(out, x);
     out += ' ';
-    out += FormatNumber(PageHeight - y - height);
+    AppendNumber(out, PageHeight - y - height);
     out += ' ';
-    out += FormatNumber(width);
+    AppendNumber(out, width);
     out += ' ';
-    out += FormatNumber(height);
+    AppendNumber(out, height);
     out += stroke ? " re S\n" : " re f\n";
 }
 
@@ -41,15 +41,34 @@ void PdfTextRenderer::DrawGlyphRun(const DrawContext& context, float originX, fl
     if (OutsideBand(context, originY) || run.indices.empty() || run.face == nullptr) return;
     const std::size_t count = run.indices.size();
 
-    // Each cluster's characters belong to its first glyph.
-    std::vector<std::u16string> texts(count);
+    // Each cluster's characters belong to its first glyph: glyph g's text is
+    // glyphText_[glyphTextStart_[g], glyphTextStart_[g + 1]), in text order.
+    glyphTextStart_.assign(count + 1, 0);
+    glyphText_.clear();
+    std::size_t length = 0;
     if (description != nullptr && !description->clusterMap.empty()) {
-        const std::size_t length = std::min(description->text.size(), description->clusterMap.size());
+        length = std::min(description->text.size(), description->clusterMap.size());
         for (std::size_t i = 0; i < length; ++i) {
             const std::size_t glyph = description->clusterMap[i];
-            if (glyph < count) texts[glyph] += description->text[i];
+            if (glyph < count) ++glyphTextStart_[glyph + 1];
         }
     }
+    for (std::size_t g = 0; g < count; ++g) glyphTextStart_[g + 1] += glyphTextStart_[g];
+    if (glyphTextStart_[count] > 0) {
+        glyphText_.resize(glyphTextStart_[count]);
+        std::vector<std::uint32_t>& next = glyphTextStart_;  // shifted back below
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t glyph = description->clusterMap[i];
+            if (glyph < count) glyphText_[next[glyph]++] = description->text[i];
+        }
+        // Each start has moved to the next glyph's start: move them back.
+        for (std::size_t g = count; g > 0; --g) next[g] = next[g - 1];
+        next[0] = 0;
+    }
+    auto textOf = [&](std::size_t glyph) {
+        return std::u16string_view(glyphText_).substr(glyphTextStart_[glyph],
+                                                     glyphTextStart_[glyph + 1] - glyphTextStart_[glyph]);
+    };
 
     std::string& out = context.page->content;
     out += ColourOf(effect);
@@ -61,22 +80,23 @@ void PdfTextRenderer::DrawGlyphRun(const DrawContext& context, float originX, fl
     const bool span = description != nullptr && !description->text.empty() && !rightToLeft;
     if (span) {
         out += "/Span << /ActualText <FEFF";
-        out += HexUtf16(description->text);
+        AppendHexUtf16(out, description->text);
         out += "> >> BDC\n";
     }
     out += "BT\n";
     const float direction = rightToLeft ? -1.0f : 1.0f;
     float penX = originX;
     std::int32_t currentFont = 0;
-    const std::string baselineY = FormatNumber(PageHeight - originY);
+    std::string baselineY;
+    AppendNumber(baselineY, PageHeight - originY);
     for (std::size_t i = 0; i < count; ++i) {
-        const GlyphCode glyph = CaptureGlyph(registry_, *run.face, run.indices[i], texts[i]);
+        const GlyphCode glyph = CaptureGlyph(registry_, *run.face, run.indices[i], textOf(i));
         if (glyph.font != currentFont) {
             context.page->fonts.insert(glyph.font);
             out += "/F";
             out += std::to_string(glyph.font);
             out += ' ';
-            out += FormatNumber(run.emSize);
+            AppendNumber(out, run.emSize);
             out += " Tf\n";
             currentFont = glyph.font;
         }
@@ -89,11 +109,12 @@ void PdfTextRenderer::DrawGlyphRun(const DrawContext& context, float originX, fl
         const float advance = i < run.advances.size() ? run.advances[i] : 0.0f;
         if (direction < 0) penX -= advance;
         out += "1 0 0 1 ";
-        out += FormatNumber(dx * direction + penX);
+        AppendNumber(out, dx * direction + penX);
         out += ' ';
-        out += dy == 0 ? baselineY : FormatNumber(PageHeight - originY + dy);
+        if (dy == 0) out += baselineY;
+        else AppendNumber(out, PageHeight - originY + dy);
         out += " Tm <";
-        out += HexByte(static_cast<std::uint32_t>(glyph.code));
+        AppendHexByte(out, static_cast<std::uint32_t>(glyph.code));
         out += "> Tj\n";
         if (direction > 0) penX += advance;
     }

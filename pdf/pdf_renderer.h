@@ -3,6 +3,10 @@
 // run wrapped in a span carrying its actual text.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "pdf/glyph_registry.h"
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
@@ -22,6 +26,10 @@ public:
 
 private:
     GlyphRegistry& registry_;
+    // Scratch space of DrawGlyphRun, kept between runs: the characters of
+    // each glyph, concatenated, and where each glyph's characters start.
+    std::u16string glyphText_;
+    std::vector<std::uint32_t> glyphTextStart_;
 };
 
 }  // namespace wendle

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -41,6 +44,27 @@ TEST(FormatNumber, ThreeDecimalsCorrectlyRoundedAndTrimmed) {
               "340282346638528859811704183484516925440");
     EXPECT_EQ(FormatNumber(-std::numeric_limits<float>::max()),
               "-340282346638528859811704183484516925440");
+}
+
+// Every exponent a page coordinate or an outline point can have, with many
+// mantissas each, against the C library's fixed conversion.
+TEST(FormatNumber, MatchesTheCLibraryAcrossExponents) {
+    std::uint32_t state = 12345;
+    for (std::uint32_t exponent = 100; exponent < 170; ++exponent) {
+        for (int i = 0; i < 4000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            const std::uint32_t mantissa = i < 3 ? (i == 0 ? 0u : i == 1 ? 0x7FFFFFu : 0x400000u) : state >> 9;
+            const std::uint32_t sign = (state & 1u) << 31;
+            const float value = std::bit_cast<float>(sign | (exponent << 23) | mantissa);
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+            std::string expected = text;
+            while (expected.back() == '0') expected.pop_back();
+            if (expected.back() == '.') expected.pop_back();
+            if (std::fabs(value) < 0.0005f) expected = "0";
+            ASSERT_EQ(FormatNumber(value), expected) << std::hexfloat << value;
+        }
+    }
 }
 
 TEST(FormatNumber, NonFiniteValuesAreOutOfRange) {
