@@ -209,6 +209,9 @@ LRESULT PdfViewerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            // A suggested rectangle of the same size sends no WM_SIZE; the
+            // toolbar still has to take the new DPI's positions.
+            LayoutViewer(*this);
             // In fit mode the WM_SIZE that follows asks for the page.
             if (queue && zoom != FitZoom) RequestRender(*this);
             return 0;

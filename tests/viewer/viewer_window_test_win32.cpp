@@ -391,6 +391,12 @@ TEST_F(ViewerWindow, DpiChangeScalesToolbarFontAndAFixedZoomPage) {
     SaveScreenshot(shot, L"viewer-144dpi.png");
     EXPECT_EQ(shot.At(5, 5), SystemRgb(COLOR_BTNFACE));
     EXPECT_EQ(shot.At(5, 78 + 5), WorkArea) << "the toolbar band is 78 high at 144 DPI";
+
+    // Back to 96 DPI in a rectangle of the same size: no WM_SIZE, yet the toolbar follows.
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    GetWindowRect(viewer->Control(viewer_control::Next), &next);
+    EXPECT_EQ(next.right - next.left, 61);
+    EXPECT_EQ(next.bottom - next.top, 31);
 }
 
 TEST_F(ViewerWindow, AnOpenFailureIsShownInTheWorkAreaWithEverythingDisabled) {
