@@ -118,7 +118,7 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(Operation*, AsyncStatus status) override {
+    HRESULT STDMETHODCALLTYPE Invoke(Operation*, wrt::AsyncStatus status) override {
         std::lock_guard lock(mutex_);
         status_ = status;
         done_ = true;
@@ -126,7 +126,7 @@ public:
         return S_OK;
     }
 
-    AsyncStatus Wait() {
+    wrt::AsyncStatus Wait() {
         std::unique_lock lock(mutex_);
         completed_.wait(lock, [&] { return done_; });
         return status_;
@@ -138,7 +138,7 @@ private:
     std::mutex mutex_;
     std::condition_variable completed_;
     bool done_ = false;
-    AsyncStatus status_ = Started;
+    wrt::AsyncStatus status_ = wrt::AsyncStatus::Started;
 };
 
 // Waits until the operation has completed; raises its error when it failed.
@@ -147,9 +147,9 @@ void Await(Operation* operation, const GUID& handlerIid) {
     ComPtr<CompletionWaiter<Operation, Handler>> waiter;
     waiter.Attach(new CompletionWaiter<Operation, Handler>(handlerIid));
     Check(operation->put_Completed(waiter.Get()));
-    if (waiter->Wait() == Completed) return;
+    if (waiter->Wait() == wrt::AsyncStatus::Completed) return;
     HRESULT error = E_FAIL;
-    ComPtr<IAsyncInfo> info;
+    ComPtr<wrt::IAsyncInfo> info;
     if (SUCCEEDED(operation->QueryInterface(wrt::IID_IAsyncInfo, reinterpret_cast<void**>(info.GetAddressOf())))) {
         if (FAILED(info->get_ErrorCode(&error)) || SUCCEEDED(error)) error = E_FAIL;
     }

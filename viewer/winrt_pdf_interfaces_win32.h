@@ -10,7 +10,6 @@
 #pragma once
 
 #include <windows.h>
-#include <asyncinfo.h>
 #include <inspectable.h>
 
 #include <cstdint>
@@ -55,8 +54,16 @@ struct Rect {
 
 static_assert(sizeof(Size) == 8 && sizeof(Color) == 4 && sizeof(Rect) == 16);
 
-// IAsyncInfo itself comes from <asyncinfo.h>; its IID is not in every import library.
+// Declared here too: the SDKs place <asyncinfo.h>'s names in different
+// namespaces, and not every import library has this IID.
+enum class AsyncStatus : std::int32_t { Started = 0, Completed = 1, Canceled = 2, Error = 3 };
+
 inline constexpr GUID IID_IAsyncInfo = Iid(0x00000036, 0x0000, 0x0000, 0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
+struct IAsyncInfo : IInspectable {
+    virtual HRESULT STDMETHODCALLTYPE get_Id(UINT32* id) = 0;                // 6
+    virtual HRESULT STDMETHODCALLTYPE get_Status(AsyncStatus* status) = 0;   // 7
+    virtual HRESULT STDMETHODCALLTYPE get_ErrorCode(HRESULT* errorCode) = 0; // 8
+};
 
 struct IAsyncAction;
 

@@ -102,12 +102,12 @@ TEST(WinRtInterfaces, EveryCalledMethodSitsInTheSdksSlot) {
     wrt::Size size{};
     EXPECT_EQ(SlotOf<wrt::IAsyncAction>([](auto* a) { a->put_Completed(nullptr); }), 6);
     EXPECT_EQ(SlotOf<wrt::IAsyncAction>([](auto* a) { a->GetResults(); }), 8);
-    EXPECT_EQ(SlotOf<wrt::IAsyncActionCompletedHandler>([](auto* h) { h->Invoke(nullptr, Completed); }), 3);
+    EXPECT_EQ(SlotOf<wrt::IAsyncActionCompletedHandler>([](auto* h) { h->Invoke(nullptr, wrt::AsyncStatus::Completed); }), 3);
     using PdfLoading = wrt::IAsyncOperation<wrt::IPdfDocument>;
     EXPECT_EQ(SlotOf<PdfLoading>([](auto* o) { o->put_Completed(nullptr); }), 6);
     EXPECT_EQ(SlotOf<PdfLoading>([](auto* o) { o->GetResults(nullptr); }), 8);
     EXPECT_EQ(SlotOf<wrt::IAsyncOperationCompletedHandler<wrt::IPdfDocument>>(
-                  [](auto* h) { h->Invoke(nullptr, Completed); }),
+                  [](auto* h) { h->Invoke(nullptr, wrt::AsyncStatus::Completed); }),
               3);
     EXPECT_EQ(SlotOf<wrt::IRandomAccessStream>([&](auto* s) { s->Seek(position); }), 11);
     EXPECT_EQ(SlotOf<wrt::IPdfDocumentStatics>([](auto* d) { d->LoadFromStreamAsync(nullptr, nullptr); }), 8);
@@ -126,7 +126,7 @@ TEST(WinRtInterfaces, EveryCalledMethodSitsInTheSdksSlot) {
     EXPECT_EQ(SlotOf<wrt::IBitmapFrame>([](auto* f) { f->GetPixelDataTransformedAsync(0, 0, nullptr, 0, 0, nullptr); }),
               17);
     EXPECT_EQ(SlotOf<wrt::IPixelDataProvider>([](auto* p) { p->DetachPixelData(nullptr, nullptr); }), 6);
-    EXPECT_EQ(SlotOf<IAsyncInfo>([](auto* i) { i->get_ErrorCode(nullptr); }), 8);
+    EXPECT_EQ(SlotOf<wrt::IAsyncInfo>([](auto* i) { i->get_ErrorCode(nullptr); }), 8);
 }
 
 }  // namespace
