@@ -80,6 +80,9 @@ HWND OpenPdfViewerWith(HINSTANCE instance, HWND owner, const std::u16string& pat
                                         CW_USEDEFAULT, CW_USEDEFAULT, 940, 800, owner, nullptr, instance,
                                         viewer.get());
     if (window == nullptr) throw std::runtime_error("Could not open the PDF viewer window.");
+    // Shown before the queue exists: the WM_SIZE of the first showing then
+    // starts no resize timer, and the first page is rendered once, not twice.
+    ShowWindow(window, SW_SHOWNORMAL);
     try {
         viewer->queue = std::make_shared<RenderQueue>([window] { PostReady(window); });
         // Asked before the worker exists, so it finds the request once the
@@ -92,7 +95,6 @@ HWND OpenPdfViewerWith(HINSTANCE instance, HWND owner, const std::u16string& pat
     }
     viewer->destroyWithWindow = true;
     viewer.release();
-    ShowWindow(window, SW_SHOWNORMAL);
     SetFocus(window);
     return window;
 }

@@ -158,6 +158,8 @@ TEST_F(ViewerWindow, OpensFittedWithItsToolbarAndPaintsThePage) {
     EXPECT_EQ(Text(window), L"report.pdf \u2014 Wendlesmarch Markdown");
     EXPECT_EQ(GetWindow(window, GW_OWNER), owner);
     ASSERT_TRUE(WaitForPage());
+    Pump(300);
+    EXPECT_EQ(state->rendersStarted, 1) << "opening renders the first page once";
 
     EXPECT_EQ(Text(viewer->Control(viewer_control::PageLabel)), L"Page 1 of 3");
     EXPECT_EQ(Text(viewer->Control(viewer_control::ZoomLabel)), L"Fit page");
