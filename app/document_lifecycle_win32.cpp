@@ -10,6 +10,7 @@
 #include "app/lifecycle_decisions.h"
 #include "app/main_window_win32.h"
 #include "app/path_names.h"
+#include "app/wait_cursor_win32.h"
 #include "app/window_texts.h"
 #include "markdown/markdown_parser.h"
 #include "reading/reading_rtf.h"
@@ -50,6 +51,7 @@ void MainWindow::OpenPath(const std::u16string& fullPath) {
         return;
     }
     if (!ConfirmDiscard()) return;
+    const WaitCursor wait;  // a large file takes a moment to parse and render
     DisplayDocument(LoadDocumentText(fullPath), fullPath, false);
 }
 
@@ -93,6 +95,7 @@ bool MainWindow::SaveDocument(bool saveAs) {
                                           ReadLastWriteTime(target))) {
         if (Ask(ChangedOnDiskQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return false;
     }
+    const WaitCursor wait;
     document.snapshot.text = NormalizeLineEndings(GetControlText(controls.editor));
     // A failed write raises here: path, dirty state and title stay as they were.
     SaveDocumentText(target, document.snapshot);

@@ -8,6 +8,7 @@
 
 #include "app/lifecycle_decisions.h"
 #include "app/main_window_win32.h"
+#include "app/wait_cursor_win32.h"
 #include "markdown/markdown_parser.h"
 #include "reading/reading_rtf.h"
 #include "reading/rtf_view_win32.h"
@@ -42,6 +43,7 @@ void MainWindow::ShowView(bool showSource) {
 
 void MainWindow::RefreshReadingView() {
     if (document.readingCurrent) return;
+    const WaitCursor wait;
     document.snapshot.text = NormalizeLineEndings(GetControlText(controls.editor));
     Document parsed = ParseMarkdown(document.snapshot.text);
     // On failure the snapshot keeps the new text and the view stays stale, so

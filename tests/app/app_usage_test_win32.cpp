@@ -222,9 +222,10 @@ TEST_F(AppUsage, TypingMarksTheDocumentSavingClearsItAndClosingAsks) {
     EXPECT_TRUE(s.app().Running()) << "Cancel closed the window";
     EXPECT_EQ(s.app().Title(), TitleFor(L"notes.md", true));
 
-    ASSERT_TRUE(Keys("alt+F4"));
+    ASSERT_TRUE(Keys("alt+f x"));  // File, Exit: the same question
     box = s.WaitForMessageBox();
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), SavePrompt);
     ASSERT_TRUE(ClickCentre(DialogButton(box, IDNO)));
     const auto exitCode = s.app().WaitForExit();
     ASSERT_TRUE(exitCode.has_value()) << "No did not close the window";

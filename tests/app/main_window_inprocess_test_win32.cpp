@@ -101,6 +101,8 @@ TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
     wchar_t title[128]{};
     GetWindowTextW(window, title, 128);
     EXPECT_STREQ(title, L"Untitled \u2014 Wendlesmarch Markdown");
+    EXPECT_EQ(GetControlText(main.controls.editor), u"");
+    EXPECT_EQ(GetControlText(main.controls.readingView), u"");
     EXPECT_FALSE(main.view.sourceMode);
     EXPECT_TRUE(main.document.readingCurrent);
     EXPECT_EQ(main.document.lastWriteTime, 0);
