@@ -110,8 +110,26 @@ PdfBuilder::PdfBuilder(std::unique_ptr<TextSystem> system) : textSystem(std::mov
 }
 
 void PdfBuilder::NewPage() {
+    FinishPage();
+    // The next page draws into the same buffer, so only one page's text is
+    // ever held outside the store.
+    std::string buffer = std::move(pages.back().content);
+    buffer.clear();
     pages.emplace_back();
+    pages.back().content = std::move(buffer);
     cursorY = ContentTop;
+}
+
+void PdfBuilder::FinishPage() {
+    Page& page = pages.back();
+    if (page.stored) return;
+    page.stored = contents.Append(page.content);
+    page.content.clear();
+}
+
+std::string_view PdfBuilder::PageContent(std::size_t page) const {
+    const Page& p = pages.at(page);
+    return p.stored ? contents.View(*p.stored) : std::string_view(p.content);
 }
 
 BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,

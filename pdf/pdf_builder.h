@@ -58,6 +58,11 @@ public:
     PdfBuilder& operator=(const PdfBuilder&) = delete;
 
     void NewPage();
+    // A page's content stream text, drawn on or finished.
+    std::string_view PageContent(std::size_t page) const;
+    // Moves the current page's content into the stream store; BuildPdf does
+    // it for the last page.
+    void FinishPage();
 
     // runs laid out in one layout, with the block formatting of the runs'
     // styles and links.
@@ -77,6 +82,7 @@ public:
     GlyphRegistry registry;
     PdfTextRenderer renderer{registry};
     std::vector<Page> pages;
+    StreamStore contents;  // the finished pages' content streams
     std::map<std::u16string, Anchor> anchors;
     float cursorY = ContentTop;
 

@@ -99,6 +99,7 @@ std::string UriString(std::u16string_view target) {
 }
 
 std::string BuildPdf(PdfBuilder& builder) {
+    builder.FinishPage();
     PdfObjects objects;
     const std::int32_t catalog = objects.Reserve();
     const std::int32_t pageTree = objects.Reserve();
@@ -127,8 +128,7 @@ std::string BuildPdf(PdfBuilder& builder) {
         for (std::int32_t font : page.fonts) resources += "/F" + std::to_string(font) + " " + Reference(fonts.at(font));
         resources += ">>";
 
-        const std::int32_t content = objects.Add(StreamObject(page.content));
-        std::string().swap(page.content);
+        const std::int32_t content = objects.AddStream(builder.contents, *page.stored);
         objects.Set(pageNumbers[i], "<< /Type /Page /Parent " + std::to_string(pageTree) +
                                         " 0 R /MediaBox " + mediaBox + " /Resources << " + resources +
                                         " >> /Contents " + std::to_string(content) + " 0 R /Annots [" +

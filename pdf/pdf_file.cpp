@@ -33,32 +33,50 @@ void AppendXrefEntry(std::string& out, std::uint64_t offset) {
     out += " 00000 n \n";
 }
 
-// Bodies is a const or a mutable vector; a mutable one is emptied body by body.
-template <typename Bodies>
-std::string WriteFile(Bodies& bodies, std::int32_t root) {
+constexpr std::string_view StreamEnd = "\nendstream";
+
+}  // namespace
+
+// A mutable PdfObjects is emptied body by body, and its store block by block.
+template <typename Objects>
+std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
+    auto& bodies = objects.bodies_;
+    const auto& streams = objects.streams_;
     const std::size_t count = bodies.size();
     // Every byte of the file, so that the output is allocated once: the
     // framing of each object and the cross-reference section included.
     std::size_t total = FileHeader.size() + (count + 1) * XrefEntryBytes + 128;
     for (const std::string& body : bodies) total += body.size() + 32;
+    for (const auto& stream : streams) total += stream.data.size + StreamEnd.size();
 
     std::string out;
     out.reserve(total);
     out += FileHeader;
     std::string xref;
-    xref.reserve(count * 20 + 64);
+    xref.reserve(count * XrefEntryBytes + 64);
     xref += "xref\n0 ";
     AppendDecimal(xref, count + 1);
     xref += "\n0000000000 65535 f \n";
 
+    std::size_t nextStream = 0;
     for (std::size_t i = 0; i < count; ++i) {
         CheckObjectOffset(out.size());
         AppendXrefEntry(xref, out.size());
         AppendDecimal(out, i + 1);
         out += " 0 obj\n";
         out += bodies[i];
+        if constexpr (!std::is_const_v<Objects>) std::string().swap(bodies[i]);
+        if (nextStream < streams.size() && streams[nextStream].index == i) {
+            const StoredBytes& data = streams[nextStream].data;
+            if constexpr (!std::is_const_v<Objects>) objects.store_->ReleaseBefore(data.block);
+            out += objects.store_->View(data);
+            out += StreamEnd;
+            ++nextStream;
+        }
         out += "\nendobj\n";
-        if constexpr (!std::is_const_v<Bodies>) std::string().swap(bodies[i]);
+    }
+    if constexpr (!std::is_const_v<Objects>) {
+        if (objects.store_ != nullptr) objects.store_->ReleaseAll();
     }
     const std::size_t xrefOffset = out.size();
     xref += "trailer\n<< /Size ";
@@ -71,8 +89,6 @@ std::string WriteFile(Bodies& bodies, std::int32_t root) {
     out += xref;
     return out;
 }
-
-}  // namespace
 
 std::int32_t PdfObjects::Reserve() {
     bodies_.emplace_back();
@@ -87,6 +103,17 @@ void PdfObjects::Set(std::int32_t number, std::string body) {
 std::int32_t PdfObjects::Add(std::string body) {
     const std::int32_t number = Reserve();
     bodies_.back() = std::move(body);
+    return number;
+}
+
+std::int32_t PdfObjects::AddStream(StreamStore& store, const StoredBytes& data) {
+    if (store_ != nullptr && store_ != &store) throw std::logic_error("PdfObjects::AddStream from a second store");
+    store_ = &store;
+    std::string head = "<< /Length ";
+    AppendDecimal(head, data.size);
+    head += " >>\nstream\n";
+    const std::int32_t number = Add(std::move(head));
+    streams_.push_back(StoredStream{bodies_.size() - 1, data});
     return number;
 }
 
@@ -190,12 +217,13 @@ void CheckObjectOffset(std::uint64_t offset) {
 }
 
 std::string WritePdfFile(const PdfObjects& objects, std::int32_t root) {
-    return WriteFile(objects.bodies_, root);
+    return PdfObjects::Write(objects, root);
 }
 
 std::string WritePdfFile(PdfObjects&& objects, std::int32_t root) {
-    std::string file = WriteFile(objects.bodies_, root);
+    std::string file = PdfObjects::Write(objects, root);
     objects.bodies_.clear();
+    objects.streams_.clear();
     return file;
 }
 

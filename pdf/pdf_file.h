@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/stream_store.h"
+
 namespace wendle {
 
 // Object bodies; the body at index i is indirect object i + 1, generation 0.
@@ -20,12 +22,29 @@ public:
     // Replaces the body of a reserved number; std::out_of_range otherwise.
     void Set(std::int32_t number, std::string body);
     std::int32_t Add(std::string body);
+    // A stream object whose data stays in the store until the file is
+    // written: the same bytes as Add(StreamObject(data)) without a copy of
+    // the data. Streams of a store are added in the order they were stored,
+    // all from one store.
+    std::int32_t AddStream(StreamStore& store, const StoredBytes& data);
 
     std::size_t Count() const noexcept { return bodies_.size(); }
+    // For a stored stream, the part before its data.
     const std::string& Body(std::int32_t number) const;
 
 private:
+    struct StoredStream {
+        std::size_t index = 0;  // of the body that frames it
+        StoredBytes data;
+    };
     std::vector<std::string> bodies_;
+    std::vector<StoredStream> streams_;  // in index order
+    StreamStore* store_ = nullptr;
+
+    // The file; Self is PdfObjects or const PdfObjects, and a mutable one is
+    // emptied as it is written.
+    template <typename Self>
+    static std::string Write(Self& objects, std::int32_t root);
 
     friend std::string WritePdfFile(const PdfObjects& objects, std::int32_t root);
     friend std::string WritePdfFile(PdfObjects&& objects, std::int32_t root);
@@ -50,8 +69,9 @@ std::string RectArray(float x0, float y0, float x1, float y1);
 void CheckObjectOffset(std::uint64_t offset);
 
 // Header, framed objects, cross-reference table and trailer. The overload
-// taking the objects by value frees each body once it has been copied, so
-// the largest documents do not hold their bodies twice.
+// taking the objects by value frees each body once it has been copied, and
+// each block of the stream store once the file has passed it, so the largest
+// documents do not hold their bodies twice.
 std::string WritePdfFile(const PdfObjects& objects, std::int32_t root);
 std::string WritePdfFile(PdfObjects&& objects, std::int32_t root);
 

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "markdown/shared_text.h"
+#include "pdf/stream_store.h"
 
 namespace wendle {
 
@@ -38,7 +40,10 @@ struct LinkRect {
 };
 
 struct Page {
-    std::string content;  // content stream text
+    // Content stream text while the page is drawn on; once the next page
+    // starts it moves to the builder's stream store, at stored.
+    std::string content;
+    std::optional<StoredBytes> stored;
     std::vector<LinkRect> links;
     std::set<std::int32_t> fonts;
 };

@@ -21,7 +21,7 @@ std::u16string Lines(int count) {
     return text;
 }
 
-std::size_t Count(const std::string& text, const std::string& what) {
+std::size_t Count(std::string_view text, std::string_view what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
@@ -41,11 +41,11 @@ TEST(Pagination, ParagraphLinesFillThePageThenContinue) {
     quoted.quoteDepth = 1;
     builder.LayoutBlock(quoted);
     ASSERT_EQ(builder.pages.size(), 2u);
-    EXPECT_EQ(Count(builder.pages[0].content, " Tj\n"), 29u);
-    EXPECT_EQ(Count(builder.pages[1].content, " Tj\n"), 11u);
+    EXPECT_EQ(Count(builder.PageContent(0), " Tj\n"), 29u);
+    EXPECT_EQ(Count(builder.PageContent(1), " Tj\n"), 11u);
     // A quote bar per page, over that page's lines only.
-    EXPECT_TRUE(builder.pages[0].content.starts_with(".85 .89 .93 rg 65 65 1.7 667 re f\n"));
-    EXPECT_TRUE(builder.pages[1].content.starts_with(".85 .89 .93 rg 65 479 1.7 253 re f\n"));
+    EXPECT_TRUE(builder.PageContent(0).starts_with(".85 .89 .93 rg 65 65 1.7 667 re f\n"));
+    EXPECT_TRUE(builder.PageContent(1).starts_with(".85 .89 .93 rg 65 479 1.7 253 re f\n"));
     EXPECT_EQ(builder.cursorY, 60 + 11 * 23 + 7.0f);
 }
 
@@ -54,13 +54,13 @@ TEST(Pagination, CodeBlockKeepsRoomBelowItsLastLineAndAPanelPerPage) {
     PdfBuilder builder(std::make_unique<testing::FakeTextSystem>());
     builder.LayoutBlock(TextBlock(BlockKind::CodeBlock, Lines(40), Code));
     ASSERT_EQ(builder.pages.size(), 2u);
-    EXPECT_TRUE(builder.pages[0].content.starts_with(".94 .95 .97 rg 60 79.5 492 649.5 re f\n"))
-        << builder.pages[0].content.substr(0, 60);
-    EXPECT_EQ(Count(builder.pages[0].content, " Tj\n"), 33u);
+    EXPECT_TRUE(builder.PageContent(0).starts_with(".94 .95 .97 rg 60 79.5 492 649.5 re f\n"))
+        << builder.PageContent(0).substr(0, 60);
+    EXPECT_EQ(Count(builder.PageContent(0), " Tj\n"), 33u);
     // The continued panel starts 3 points above the top margin.
-    EXPECT_TRUE(builder.pages[1].content.starts_with(".94 .95 .97 rg 60 592.5 492 142.5 re f\n"))
-        << builder.pages[1].content.substr(0, 60);
-    EXPECT_EQ(Count(builder.pages[1].content, " Tj\n"), 7u);
+    EXPECT_TRUE(builder.PageContent(1).starts_with(".94 .95 .97 rg 60 592.5 492 142.5 re f\n"))
+        << builder.PageContent(1).substr(0, 60);
+    EXPECT_EQ(Count(builder.PageContent(1), " Tj\n"), 7u);
 }
 
 TEST(Pagination, ABlockStartsOnTheNextPageWhenItsFirstLineDoesNotFit) {
@@ -68,7 +68,7 @@ TEST(Pagination, ABlockStartsOnTheNextPageWhenItsFirstLineDoesNotFit) {
     builder.cursorY = 710;  // 710 + 23 > 732
     builder.LayoutBlock(TextBlock(BlockKind::Paragraph, u"x"));
     ASSERT_EQ(builder.pages.size(), 2u);
-    EXPECT_EQ(builder.pages[0].content, "");
+    EXPECT_EQ(builder.PageContent(0), "");
     EXPECT_EQ(builder.cursorY, 60 + 23 + 7.0f);
 
     builder.cursorY = 709;  // exactly fits: 709 + 23 = 732
@@ -79,8 +79,8 @@ TEST(Pagination, ABlockStartsOnTheNextPageWhenItsFirstLineDoesNotFit) {
     builder.cursorY = 686;  // line 1 would end at exactly 732
     builder.LayoutBlock(TextBlock(BlockKind::Paragraph, u"v\nw"));
     ASSERT_EQ(builder.pages.size(), 3u);
-    EXPECT_EQ(Count(builder.pages[1].content, " Tj\n"), 3u);  // x, y and v
-    EXPECT_EQ(Count(builder.pages[2].content, " Tj\n"), 1u);  // w
+    EXPECT_EQ(Count(builder.PageContent(1), " Tj\n"), 3u);  // x, y and v
+    EXPECT_EQ(Count(builder.PageContent(2), " Tj\n"), 1u);  // w
 }
 
 TEST(Pagination, TableRowTallerThanAPageContinuesInANewBand) {
@@ -93,11 +93,11 @@ TEST(Pagination, TableRowTallerThanAPageContinuesInANewBand) {
     table.rows.push_back({InlineRuns{InlineRun{Lines(40), 0, {}}}});
     builder.LayoutBlock(table);
     ASSERT_EQ(builder.pages.size(), 2u);
-    EXPECT_TRUE(builder.pages[0].content.starts_with(".94 .95 .97 rg 60 62 492 670 re f\n"
+    EXPECT_TRUE(builder.PageContent(0).starts_with(".94 .95 .97 rg 60 62 492 670 re f\n"
                                                      ".85 .89 .93 RG .55 w 60 62 492 670 re S\n"));
-    EXPECT_EQ(Count(builder.pages[0].content, " Tj\n"), 33u);
-    EXPECT_TRUE(builder.pages[1].content.starts_with(".94 .95 .97 rg 60 582 492 150 re f\n"));
-    EXPECT_EQ(Count(builder.pages[1].content, " Tj\n"), 7u);
+    EXPECT_EQ(Count(builder.PageContent(0), " Tj\n"), 33u);
+    EXPECT_TRUE(builder.PageContent(1).starts_with(".94 .95 .97 rg 60 582 492 150 re f\n"));
+    EXPECT_EQ(Count(builder.PageContent(1), " Tj\n"), 7u);
     EXPECT_EQ(builder.cursorY, 60 + 150 + 8.0f);
 }
 

@@ -191,7 +191,7 @@ TEST(LayoutBlock, HeadingThatCannotKeepWithTheNextLinesMovesWithItsAnchor) {
     builder.cursorY = 732 - 40;  // room for the heading, not for the 22 points after it
     builder.LayoutBlock(Heading(u"Moved"));
     ASSERT_EQ(builder.pages.size(), 2u);
-    EXPECT_EQ(builder.pages[0].content, "");
+    EXPECT_EQ(builder.PageContent(0), "");
     const Anchor& anchor = builder.anchors.at(u"moved");
     EXPECT_EQ(anchor.pageIndex, 1u);
     EXPECT_EQ(anchor.y, 70.0f);  // top margin plus the space before a heading
@@ -204,12 +204,12 @@ TEST(LayoutBlock, RulesQuoteBarsAndCodePanelsPerPage) {
     rule.kind = BlockKind::ThematicBreak;
     builder.LayoutBlock(rule);
     EXPECT_EQ(builder.pages.size(), 2u);  // 16 points do not fit
-    EXPECT_EQ(builder.pages[1].content, ".85 .89 .93 rg 60 725.3 492 0.7 re f\n");
+    EXPECT_EQ(builder.PageContent(1), ".85 .89 .93 rg 60 725.3 492 0.7 re f\n");
 
     Block code = Text(BlockKind::CodeBlock, {{std::u16string(200, u'x') + u"\n" + u"line", Code, {}}});
     code.quoteDepth = 9;  // indented like 6 levels
     builder.LayoutBlock(code);
-    const std::string& content = builder.pages[1].content;
+    const std::string_view content = builder.PageContent(1);
     EXPECT_NE(content.find(".85 .89 .93 rg 130 "), std::string::npos) << content;  // bar at 60 + 78 - 8
     EXPECT_NE(content.find(".94 .95 .97 rg 138 "), std::string::npos) << content;  // panel at 60 + 78
     EXPECT_NE(content.find(".27 .33 .42 rg\n"), std::string::npos);                 // code colour
@@ -237,10 +237,11 @@ TEST(LayoutTable, RowsBreakAcrossPagesWithBordersAndAHeaderFill) {
 }
 
 // x of the first glyph after each actual-text span opens, in content order.
-std::vector<float> SpanStartsX(const std::string& content) {
+std::vector<float> SpanStartsX(std::string_view content) {
     static const std::regex start(R"(BDC\nBT\n/F\d+ [0-9.]+ Tf\n1 0 0 1 (-?[0-9.]+) )");
     std::vector<float> xs;
-    for (auto it = std::sregex_iterator(content.begin(), content.end(), start); it != std::sregex_iterator(); ++it)
+    for (auto it = std::cregex_iterator(content.data(), content.data() + content.size(), start);
+         it != std::cregex_iterator(); ++it)
         xs.push_back(std::stof((*it)[1].str()));
     return xs;
 }
@@ -257,7 +258,7 @@ TEST(LayoutBlock, TheSameGlyphAtTwoSizesKeepsOneCode) {
     builder.LayoutBlock(table);
     ASSERT_EQ(builder.registry.fonts.size(), 1u);
     EXPECT_EQ(builder.registry.fonts[0].glyphs.size(), 3u);  // x, y and the bold H
-    const std::string& content = builder.pages[0].content;
+    const std::string_view content = builder.PageContent(0);
     EXPECT_NE(content.find("/F1 11.5 Tf\n1 0 0 1 60 "), std::string::npos);
     const std::size_t cell = content.rfind("/F1 10 Tf\n1 0 0 1 65 ");  // the body cell
     ASSERT_NE(cell, std::string::npos);
@@ -281,7 +282,7 @@ TEST(LayoutBlock, ListMarkersIndentTheTextByTheirLength) {
         item.ordinal = c.ordinal;
         item.listDepth = c.depth;
         builder.LayoutBlock(item);
-        EXPECT_EQ(SpanStartsX(builder.pages[0].content), (std::vector<float>{c.markerX, c.textX})) << c.ordinal;
+        EXPECT_EQ(SpanStartsX(builder.PageContent(0)), (std::vector<float>{c.markerX, c.textX})) << c.ordinal;
     }
 }
 
@@ -294,7 +295,7 @@ TEST(LayoutTable, NineColumnsUseEightPointText) {
         table.rows.push_back(TableRow(columns, TableCell{{u"h", 0, {}}}));
         builder.LayoutBlock(table);
         const std::string size = columns == 8 ? " 10 Tf\n" : " 8 Tf\n";
-        EXPECT_NE(builder.pages[0].content.find(size), std::string::npos) << columns;
+        EXPECT_NE(builder.PageContent(0).find(size), std::string::npos) << columns;
         EXPECT_EQ(builder.cursorY, 60 + builder.MakeTextLayout({{u"h", 0, {}}}, columns == 8 ? 10.0f : 8.0f,
                                                                10, true, ColumnAlign::Left).height + 10 + 8);
     }

@@ -1,0 +1,43 @@
+// The finished pages' content streams, kept in a few large blocks until the
+// file is written. A page's stream is copied in once, when the next page
+// starts; the file writer copies it once more, into the file, and hands each
+// block back as soon as it has passed it. Blocks this large are returned to
+// the system when freed, so the streams and the finished file are not held
+// in memory twice.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace wendle {
+
+// Where stored bytes are: a block and a place in it.
+struct StoredBytes {
+    std::size_t block = 0;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+class StreamStore {
+public:
+    // Copies data into the last block, or into a new one where it does not
+    // fit; the bytes of one call stay contiguous.
+    StoredBytes Append(std::string_view data);
+    // The bytes stored; their block must not have been released.
+    std::string_view View(const StoredBytes& bytes) const;
+    // Frees every block before the given one.
+    void ReleaseBefore(std::size_t block) noexcept;
+    void ReleaseAll() noexcept { ReleaseBefore(blocks_.size()); }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    std::vector<Block> blocks_;
+};
+
+}  // namespace wendle
