@@ -243,13 +243,32 @@ TEST_F(AppUsage, OpenDialogLoadsTheChosenFileAfterTheSavePrompt) {
     ASSERT_TRUE(Type("draft"));
     ASSERT_TRUE(s.WaitForTitle(TitleFor(L"Untitled", true)));
 
+    // A file that cannot be decoded: after the prompt, the error, and the draft stays.
+    WriteBytes(folder + "/broken.md", "caf\xC3 au lait\n");
     ASSERT_TRUE(Keys("ctrl+o"));
-    const HWND dialog = s.WaitForFileDialog();
+    HWND dialog = s.WaitForFileDialog();
+    ASSERT_NE(dialog, nullptr) << "no open dialog";
+    ASSERT_TRUE(s.AnswerFileDialog(dialog, TypedPath(folder + "/broken.md")));
+    HWND box = s.WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), SavePrompt);
+    ASSERT_TRUE(ClickCentre(DialogButton(box, IDNO)));
+    EXPECT_TRUE(s.Gone(box));
+    box = s.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "no message for the undecodable file";
+    EXPECT_EQ(MessageBoxText(box).rfind(L"This file has invalid UTF-8.", 0), 0u) << Narrow(MessageBoxText(box));
+    ASSERT_TRUE(ClickCentre(DialogButton(box, IDOK)));
+    EXPECT_TRUE(s.Gone(box));
+    EXPECT_EQ(s.app().Title(), TitleFor(L"Untitled", true));
+    EXPECT_EQ(TextOf(s.app().Editor()), L"draft") << "a failed open lost the draft";
+
+    ASSERT_TRUE(Keys("ctrl+o"));
+    dialog = s.WaitForFileDialog();
     ASSERT_NE(dialog, nullptr) << "no open dialog";
     Screenshot(dialog, 0, L"open-dialog.png");
     ASSERT_TRUE(s.AnswerFileDialog(dialog, TypedPath(folder + "/other.md")));
     // The save prompt comes after the file was chosen.
-    const HWND box = s.WaitForMessageBox();
+    box = s.WaitForMessageBox();
     ASSERT_NE(box, nullptr) << "no save prompt for the unsaved draft";
     EXPECT_EQ(MessageBoxText(box), SavePrompt);
     ASSERT_TRUE(ClickCentre(DialogButton(box, IDNO)));
