@@ -7,6 +7,7 @@
 #include "app/main_window_win32.h"
 #include "text/unique_handle_win32.h"
 #include "text/wide_text_win32.h"
+#include "viewer/pdf_viewer_win32.h"
 
 namespace wendle {
 
@@ -36,8 +37,8 @@ std::u16string LocateUserGuideBeside(std::u16string_view executablePath) {
 }
 
 void MainWindow::OpenUserGuide() {
-    // A .pdf path: OpenPath hands it to the viewer, never to the main window.
-    OpenPath(LocateUserGuideBeside(ExecutablePath()));
+    // Every time a new viewer window; the guide never loads into the main window.
+    OpenPdfViewer(instance, window, LocateUserGuideBeside(ExecutablePath()));
 }
 
 }  // namespace wendle

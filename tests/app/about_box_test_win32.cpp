@@ -315,5 +315,15 @@ TEST_F(AboutBox, LinkThatWindowsCannotOpenGetsTheBoxsOwnMessage) {
     EXPECT_EQ(owner, aboutBox) << "the message belongs to the About box";
 }
 
+TEST(AboutBoxFailure, DialogThatCannotBeCreatedIsReported) {
+    // The test executable has no dialog 102, so the system cannot create it.
+    try {
+        ShowAboutBox(GetModuleHandleW(nullptr), nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), AboutUnavailableMessage);
+    }
+}
+
 }  // namespace
 }  // namespace wendle

@@ -141,9 +141,6 @@ TEST_F(UserGuideBeside, FolderInPlaceOfTheGuideIsReportedMissing) {
 }
 
 TEST_F(UserGuideBeside, GuideOpensInAViewerWindowOfItsOwnEachTime) {
-#ifndef WENDLE_HAS_VIEWER_WINDOW
-    GTEST_SKIP() << "this build has no PDF viewer window yet";
-#endif
     Install("guide-present");
     std::filesystem::copy_file(Environment("WENDLE_USER_GUIDE"), guide_);
     RunningApp app(WindowsPath(exe_));

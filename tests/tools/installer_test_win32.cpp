@@ -170,13 +170,10 @@ TEST_F(Installer, InstallsOpensAFileAndTheGuideAndUninstallsWithoutATrace) {
         const HWND viewer = WaitForTopLevel(app.pid(), nullptr,
                                             L"Wendlesmarch Markdown User Guide.pdf \u2014 Wendlesmarch Markdown", window,
                                             10s);
-#ifdef WENDLE_HAS_VIEWER_WINDOW
+        // Under Wine the viewer window shows that it cannot open PDF files, which is not an error box.
         EXPECT_NE(viewer, nullptr) << "Help > User Guide opened no viewer window for the installed guide";
         EXPECT_EQ(FindTopLevel(app.pid(), L"#32770", L"Wendlesmarch Markdown"), nullptr)
             << "Help > User Guide reported an error for the installed guide";
-#else
-        (void)viewer;
-#endif
     }
 
     ASSERT_EQ(Msiexec(L"/x", msi_), 0) << "msiexec /x";
