@@ -17,7 +17,7 @@ void OpenLink(HWND dialog, const NMLINK& link) noexcept {
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(dialog, L"open", link.item.szUrl, nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32) {
-        MessageBoxW(dialog, WebsiteUnavailableMessage, L"Wendlesmarch Markdown", MB_ICONERROR);
+        MessageBoxW(dialog, WebsiteUnavailableMessage, ProductTitle, MB_ICONERROR);
     }
 }
 
