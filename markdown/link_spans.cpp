@@ -7,9 +7,8 @@ constexpr std::size_t RepeatFactor = 4;
 
 }  // namespace
 
-LinkSpan FindLinkSpan(const InlineRuns& runs, std::size_t first) {
+LinkSpan FindLinkedSpan(const InlineRuns& runs, std::size_t first) {
     const SharedText& link = runs[first].link;
-    if (link.empty()) return {first + 1, false};
     std::size_t end = first + 1;
     std::size_t text = runs[first].text.size();
     while (end < runs.size() && runs[end].link == link) text += runs[end++].text.size();
@@ -21,7 +20,14 @@ LinkSpan FindLinkSpan(const InlineRuns& runs, std::size_t first) {
 }
 
 void LinkRepeatBudget::Count(const SharedText& target, std::size_t units) {
-    if (seen_.insert(target.data()).second) return;
+    // A target held by one run alone (an inline link in one style) cannot
+    // have been written before; only shared ones are looked up.
+    if (!target.MayBeShared()) return;
+    if (target.data() != last_ && seen_.insert(target.data()).second) {
+        last_ = target.data();
+        return;
+    }
+    last_ = target.data();
     repeated_ += units;
     if (repeated_ > limit_) throw std::runtime_error(message_);
 }

@@ -27,7 +27,11 @@ struct LinkSpan {
 
 // The span that starts at runs[first]: an unlinked run, or the runs from first
 // on that share its target, with how to write them.
-LinkSpan FindLinkSpan(const InlineRuns& runs, std::size_t first);
+LinkSpan FindLinkedSpan(const InlineRuns& runs, std::size_t first);
+inline LinkSpan FindLinkSpan(const InlineRuns& runs, std::size_t first) {
+    if (runs[first].link.empty()) return {first + 1, false};
+    return FindLinkedSpan(runs, first);
+}
 
 // Limits how much link-target text a writer repeats over a document: a target
 // written again (the same SharedText as one written before, as for many
@@ -47,6 +51,7 @@ private:
     std::string message_;
     std::size_t limit_;
     std::size_t repeated_ = 0;
+    const char16_t* last_ = nullptr;
     std::unordered_set<const char16_t*> seen_;
 };
 

@@ -29,6 +29,9 @@ public:
     std::u16string_view::const_iterator begin() const noexcept { return view().begin(); }
     std::u16string_view::const_iterator end() const noexcept { return view().end(); }
 
+    // False when this is the only holder of the buffer.
+    bool MayBeShared() const noexcept { return text_.use_count() > 1; }
+
     // Copies of one SharedText (not merely equal texts).
     bool SharesBufferWith(const SharedText& other) const noexcept { return text_ == other.text_; }
 

@@ -1,5 +1,6 @@
 #include "reading/rtf_runs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -44,14 +45,16 @@ void AppendEscapedRtfText(std::string& out, std::u16string_view text, bool field
         // Copy the stretch of plain units in one go: most text is just that.
         std::size_t end = i;
         while (end < size && IsPlain(text[end], fieldInstruction)) ++end;
-        if (end > i) {
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            char* target = out.data() + at;
-            for (std::size_t k = i; k < end; ++k) *target++ = static_cast<char>(text[k]);
-            i = end;
-            if (i == size) break;
+        // Narrowed through a small buffer, so that the result is written once
+        // instead of first cleared by a resize.
+        while (i < end) {
+            char narrow[512];
+            const std::size_t count = std::min(end - i, sizeof narrow);
+            for (std::size_t k = 0; k < count; ++k) narrow[k] = static_cast<char>(text[i + k]);
+            out.append(narrow, count);
+            i += count;
         }
+        if (i == size) break;
         const char16_t ch = text[i++];
         if (ch == u'\\' || ch == u'{' || ch == u'}') {
             out += '\\';
