@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "markdown/document_style.h"
@@ -163,11 +164,10 @@ std::size_t EstimatedSize(const Document& blocks) {
     return size + size / 8;
 }
 
-}  // namespace
-
-std::string BuildReadingRtf(const Document& blocks) {
-    std::string out;
-    out.reserve(EstimatedSize(blocks));
+// The document's RTF into out; when emit is given, out is handed to it and
+// emptied whenever it holds pieceSize bytes or more after a block.
+void WriteRtf(const Document& blocks, std::string& out, std::size_t pieceSize,
+              const std::function<void(std::string_view)>* emit) {
     out += RtfHeader;
     LinkRepeatBudget budget{std::string(RtfLinksTooLong)};
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -178,9 +178,29 @@ std::string BuildReadingRtf(const Document& blocks) {
         } else {
             AppendParagraph(out, block, q, i + 1 == blocks.size(), budget);
         }
+        if (emit != nullptr && out.size() >= pieceSize) {
+            (*emit)(out);
+            out.clear();
+        }
     }
     out += '}';
+    if (emit != nullptr) (*emit)(out);
+}
+
+}  // namespace
+
+std::string BuildReadingRtf(const Document& blocks) {
+    std::string out;
+    out.reserve(EstimatedSize(blocks));
+    WriteRtf(blocks, out, 0, nullptr);
     return out;
+}
+
+void StreamReadingRtf(const Document& blocks, const std::function<void(std::string_view)>& emit) {
+    constexpr std::size_t PieceSize = std::size_t{1} << 20;
+    std::string out;
+    out.reserve(PieceSize + PieceSize / 4);
+    WriteRtf(blocks, out, PieceSize, &emit);
 }
 
 }  // namespace wendle

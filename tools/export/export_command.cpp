@@ -190,7 +190,13 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
     try {
         work->document = LoadInput(line.input, console);
         work->blocks = ParseMarkdown(work->document.text);
+        // The model holds everything the writers need.
+        std::u16string().swap(work->document.text);
         where = Shown(line.output, "standard output");
+        if (line.output == StandardStream && line.format->stream != nullptr) {
+            line.format->stream(work->blocks, [&](std::string_view piece) { console.WriteStandardOutput(piece); });
+            return ExitSuccess;
+        }
         if (line.format->bytes == nullptr) {
             line.format->writeFile(work->blocks, line.output);
             return ExitSuccess;

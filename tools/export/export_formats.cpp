@@ -16,9 +16,10 @@ void WriteWordFile(const Document& blocks, const std::u16string& path) {
 // One row per format. A new format adds its row here and its library to
 // tools/export/CMakeLists.txt.
 const std::array Formats{
-    ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, nullptr},
-    ExportFormat{"docx", ".docx", "Word document", nullptr, &WriteWordFile},
-    ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr},
+    ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, &StreamReadingRtf,
+                 nullptr},
+    ExportFormat{"docx", ".docx", "Word document", nullptr, nullptr, &WriteWordFile},
+    ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr, nullptr},
 };
 
 char16_t LowerAscii(char16_t ch) {

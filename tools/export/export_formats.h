@@ -3,6 +3,7 @@
 // standard output) or a writer that puts the file at a path itself.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct ExportFormat {
     std::string_view extension;    // lower case, with the dot
     std::string_view description;  // for --help
     std::string (*bytes)(const Document& blocks);
+    // Optional: the same bytes in pieces, for standard output.
+    void (*stream)(const Document& blocks, const std::function<void(std::string_view)>& emit);
     // Used when bytes is null; such a format cannot go to standard output.
     void (*writeFile)(const Document& blocks, const std::u16string& path);
 };
