@@ -243,6 +243,27 @@ TEST_F(AppUsage, OpenDialogLoadsTheChosenFileAfterTheSavePrompt) {
     ASSERT_TRUE(Type("draft"));
     ASSERT_TRUE(s.WaitForTitle(TitleFor(L"Untitled", true)));
 
+    // A PDF goes to the viewer, a window of its own: no save prompt, and the draft stays.
+    WriteBytes(folder + "/paper.PDF", "%PDF-1.7\n");
+    ASSERT_TRUE(Keys("ctrl+o"));
+    HWND pdfDialog = s.WaitForFileDialog();
+    ASSERT_NE(pdfDialog, nullptr) << "no open dialog";
+    ASSERT_TRUE(s.AnswerFileDialog(pdfDialog, TypedPath(folder + "/paper.PDF")));
+    ASSERT_TRUE(s.Gone(pdfDialog));
+    HWND viewer = nullptr;
+    PollUntil([&] { return (viewer = FindWindowW(L"WendlesmarchMarkdown.PdfViewer", nullptr)) != nullptr; }, 10s);
+    ASSERT_NE(viewer, nullptr) << "no viewer window for the PDF";
+    EXPECT_EQ(GetWindow(viewer, GW_OWNER), s.window());
+    EXPECT_TRUE(s.app().Dialogs().empty()) << "a PDF asked about the Markdown draft";
+    EXPECT_EQ(s.app().Title(), TitleFor(L"Untitled", true));
+    EXPECT_EQ(TextOf(s.app().Editor()), L"draft");
+    // Done with the PDF: close its window and click the main window's header.
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(s.Gone(viewer));
+    POINT header{300, 30};
+    ClientToScreen(s.window(), &header);
+    ASSERT_TRUE(ClickAt(header));
+
     // A file that cannot be decoded: after the prompt, the error, and the draft stays.
     WriteBytes(folder + "/broken.md", "caf\xC3 au lait\n");
     ASSERT_TRUE(Keys("ctrl+o"));
