@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -132,19 +133,61 @@ std::string_view PdfBuilder::PageContent(std::size_t page) const {
     return p.stored ? contents.View(*p.stored) : std::string_view(p.content);
 }
 
+const LayoutCache::Entry* LayoutCache::Find(const std::u16string& key) const {
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+void LayoutCache::Add(std::u16string key, Entry entry) {
+    // Dropped all at once when full: documents repeat their short texts
+    // close together, and the cache never grows past a few megabytes.
+    if (entries_.size() >= MaxEntries) entries_.clear();
+    entries_.emplace(std::move(key), std::move(entry));
+}
+
+namespace {
+
+// A run's formatting as MakeTextLayout applies it.
+struct RunFormat {
+    TextRange range;
+    std::uint32_t style = 0;
+    bool link = false;
+};
+
+void AppendKeyNumber(std::u16string& key, std::uint32_t value) {
+    key += static_cast<char16_t>(value & 0xFFFF);
+    key += static_cast<char16_t>(value >> 16);
+}
+
+// Everything a layout depends on: the text, the format, the runs'
+// formatting and the link ranges.
+std::u16string LayoutKey(const std::u16string& text, float size, float width, bool bold, ColumnAlign alignment,
+                         const std::vector<RunFormat>& formats, const std::vector<LinkRange>& links) {
+    std::u16string key = text;
+    key += u'\0';
+    AppendKeyNumber(key, std::bit_cast<std::uint32_t>(size));
+    AppendKeyNumber(key, std::bit_cast<std::uint32_t>(width));
+    AppendKeyNumber(key, (bold ? 1u : 0u) | static_cast<std::uint32_t>(alignment) << 1);
+    for (const RunFormat& format : formats) {
+        AppendKeyNumber(key, format.range.length);
+        AppendKeyNumber(key, format.style | (format.link ? 0x10000u : 0u));
+    }
+    key += u'\0';
+    for (const LinkRange& link : links) {
+        AppendKeyNumber(key, link.range.start);
+        AppendKeyNumber(key, link.range.length);
+        key += link.joined ? u'j' : u's';
+    }
+    return key;
+}
+
+}  // namespace
+
 BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
                                        ColumnAlign alignment) {
-    TextFormat format;
-    format.family = BodyFamily;
-    format.weight = bold ? HeadingWeight : RegularWeight;
-    format.size = size;
-    format.alignment = AlignmentOf(alignment);
-    format.incrementalTabStop = TabStopEms * size;
-
     BlockLayout result;
-    result.layout = textSystem->CreateTextLayout(PlainText(runs), format,
-                                                 std::max(width, MinLayoutWidth), MaxLayoutHeight);
-    TextLayout& layout = *result.layout;
+    std::vector<RunFormat> formats;
+    formats.reserve(runs.size());
     std::uint32_t start = 0;
     constexpr std::size_t NoRange = static_cast<std::size_t>(-1);
     LinkSpan span;
@@ -158,17 +201,8 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
         const auto length = static_cast<std::uint32_t>(run.text.size());
         if (length == 0) continue;
         const TextRange range{start, length};
-        if ((run.style & Bold) != 0) layout.SetFontWeight(range, BoldWeight);
-        if ((run.style & Italic) != 0) layout.SetItalic(range);
-        if ((run.style & Strike) != 0) layout.SetStrikethrough(range);
-        if ((run.style & Code) != 0) {
-            layout.SetFontFamily(range, CodeFamily);
-            layout.SetDrawingEffect(range, &codeEffect);
-        }
-        // After the code settings, so that code inside a link shows as a link.
+        formats.push_back(RunFormat{range, run.style, !run.link.empty()});
         if (!run.link.empty()) {
-            layout.SetUnderline(range);
-            layout.SetDrawingEffect(range, &linkEffect);
             // The runs of a span make one range, hit-tested as one link.
             if (span.oneLink && spanRange != NoRange) {
                 result.links[spanRange].range.length = start + length - result.links[spanRange].range.start;
@@ -181,9 +215,52 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
         start += length;
     }
 
+    const float layoutWidth = std::max(width, MinLayoutWidth);
+    const std::u16string text = PlainText(runs);
+    std::u16string key;
+    if (text.size() <= LayoutCache::MaxTextUnits) {
+        key = LayoutKey(text, size, layoutWidth, bold, alignment, formats, result.links);
+        if (const LayoutCache::Entry* cached = layoutCache.Find(key)) {
+            result.layout = cached->layout;
+            result.lines = cached->lines;
+            result.height = cached->height;
+            result.linkHits = cached->linkHits;
+            return result;
+        }
+    }
+
+    TextFormat format;
+    format.family = BodyFamily;
+    format.weight = bold ? HeadingWeight : RegularWeight;
+    format.size = size;
+    format.alignment = AlignmentOf(alignment);
+    format.incrementalTabStop = TabStopEms * size;
+    result.layout = textSystem->CreateTextLayout(text, format, layoutWidth, MaxLayoutHeight);
+    TextLayout& layout = *result.layout;
+    for (const RunFormat& run : formats) {
+        const TextRange range = run.range;
+        if ((run.style & Bold) != 0) layout.SetFontWeight(range, BoldWeight);
+        if ((run.style & Italic) != 0) layout.SetItalic(range);
+        if ((run.style & Strike) != 0) layout.SetStrikethrough(range);
+        if ((run.style & Code) != 0) {
+            layout.SetFontFamily(range, CodeFamily);
+            layout.SetDrawingEffect(range, &codeEffect);
+        }
+        // After the code settings, so that code inside a link shows as a link.
+        if (run.link) {
+            layout.SetUnderline(range);
+            layout.SetDrawingEffect(range, &linkEffect);
+        }
+    }
+
     result.lines = layout.GetLineMetrics();
     if (result.lines.empty()) result.lines.push_back(LineMetrics{0, EmptyLineEms * size, size});
     for (const LineMetrics& line : result.lines) result.height += line.height;
+    result.linkHits = std::make_shared<LinkHits>();
+    if (!key.empty()) {
+        layoutCache.Add(std::move(key), LayoutCache::Entry{result.layout, result.lines, result.height,
+                                                           result.linkHits});
+    }
     return result;
 }
 
@@ -197,40 +274,39 @@ void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float s
     if (layout.links.empty()) return;
     // Hit-test rectangles move with the origin, so they are found once at
     // (0, 0) and shifted for each band.
-    if (!layout.linkHitsFound) {
+    LinkHits& hits = *layout.linkHits;
+    if (!hits.found) {
         for (std::size_t i = 0; i < layout.links.size(); ++i) {
-            const std::size_t first = layout.linkHits.size();
+            const std::size_t first = hits.hits.size();
             for (const HitTestRect& rect : layout.layout->HitTestTextRange(layout.links[i].range, 0, 0)) {
-                if (layout.links[i].joined && layout.linkHits.size() > first &&
-                    Touches(layout.linkHits.back().rect, rect)) {
-                    HitTestRect& last = layout.linkHits.back().rect;
+                if (layout.links[i].joined && hits.hits.size() > first && Touches(hits.hits.back().rect, rect)) {
+                    HitTestRect& last = hits.hits.back().rect;
                     last.width = rect.left + rect.width - last.left;
                     continue;
                 }
-                layout.linkHits.push_back(LinkHit{rect, i});
+                hits.hits.push_back(LinkHit{rect, i});
             }
         }
-        layout.linkHitsByTop.resize(layout.linkHits.size());
-        std::iota(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(), std::size_t{0});
-        std::stable_sort(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(),
-                         [&](std::size_t a, std::size_t b) {
-                             return layout.linkHits[a].rect.top < layout.linkHits[b].rect.top;
-                         });
-        layout.linkHitsFound = true;
+        hits.byTop.resize(hits.hits.size());
+        std::iota(hits.byTop.begin(), hits.byTop.end(), std::size_t{0});
+        std::stable_sort(hits.byTop.begin(), hits.byTop.end(), [&](std::size_t a, std::size_t b) {
+            return hits.hits[a].rect.top < hits.hits[b].rect.top;
+        });
+        hits.found = true;
     }
     // The rectangles whose top lies in the band, in the order recorded.
-    auto pageTop = [&](std::size_t hit) { return layout.linkHits[hit].rect.top + originY; };
-    const auto first = std::partition_point(layout.linkHitsByTop.begin(), layout.linkHitsByTop.end(),
+    auto pageTop = [&](std::size_t hit) { return hits.hits[hit].rect.top + originY; };
+    const auto first = std::partition_point(hits.byTop.begin(), hits.byTop.end(),
                                             [&](std::size_t hit) { return pageTop(hit) < top; });
-    const auto last = std::partition_point(first, layout.linkHitsByTop.end(),
+    const auto last = std::partition_point(first, hits.byTop.end(),
                                            [&](std::size_t hit) { return pageTop(hit) < bottom; });
     std::vector<std::size_t> band(first, last);
     std::sort(band.begin(), band.end());
     for (std::size_t hit : band) {
-        const HitTestRect& rect = layout.linkHits[hit].rect;
+        const HitTestRect& rect = hits.hits[hit].rect;
         if (!(rect.width > 0)) continue;
         CurrentPage().links.push_back(LinkRect{rect.left + x, rect.top + originY, rect.width, rect.height,
-                                               layout.links[layout.linkHits[hit].link].target});
+                                               layout.links[hits.hits[hit].link].target});
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "markdown/document_model.h"
@@ -36,18 +37,45 @@ struct LinkHit {
     std::size_t link = 0;  // index into BlockLayout::links
 };
 
+// The links' rectangles of a layout in link and line order, and their
+// positions sorted by top: found on the first draw, so that a layout drawn in
+// many bands hit-tests its links once and each band looks up only its own.
+struct LinkHits {
+    std::vector<LinkHit> hits;
+    std::vector<std::size_t> byTop;
+    bool found = false;
+};
+
 struct BlockLayout {
-    std::unique_ptr<TextLayout> layout;
+    // Shared with the builder's cache of recent layouts, and so with other
+    // blocks of the same text and formatting.
+    std::shared_ptr<TextLayout> layout;
     std::vector<LineMetrics> lines;
     std::vector<LinkRange> links;
     float height = 0;  // sum of the line heights
+    std::shared_ptr<LinkHits> linkHits;
+};
 
-    // The links' rectangles in link and line order, and their positions
-    // sorted by top: found on the first draw, so that a layout drawn in many
-    // bands hit-tests its links once and each band looks up only its own.
-    mutable std::vector<LinkHit> linkHits;
-    mutable std::vector<std::size_t> linkHitsByTop;
-    mutable bool linkHitsFound = false;
+// Recent layouts of short texts by everything that shapes them, so that list
+// markers, table cells and repeated short paragraphs are laid out once.
+class LayoutCache {
+public:
+    struct Entry {
+        std::shared_ptr<TextLayout> layout;
+        std::vector<LineMetrics> lines;
+        float height = 0;
+        std::shared_ptr<LinkHits> linkHits;
+    };
+
+    // Texts longer than this are not kept.
+    static constexpr std::size_t MaxTextUnits = 160;
+
+    const Entry* Find(const std::u16string& key) const;
+    void Add(std::u16string key, Entry entry);
+
+private:
+    static constexpr std::size_t MaxEntries = 2048;
+    std::unordered_map<std::u16string, Entry> entries_;
 };
 
 class PdfBuilder {
@@ -84,6 +112,7 @@ public:
     std::vector<Page> pages;
     StreamStore contents;  // the finished pages' content streams
     std::map<std::u16string, Anchor> anchors;
+    LayoutCache layoutCache;
     float cursorY = ContentTop;
 
 private:
