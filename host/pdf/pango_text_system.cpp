@@ -7,12 +7,14 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "host/pdf/attribute_runs.h"
 #include "host/pdf/glib_handles.h"
 #include "host/pdf/harfbuzz_face.h"
 #include "host/pdf/utf16_offsets.h"
@@ -96,7 +98,6 @@ struct Piece {
     AttrListPtr attributes;
     int base = 0;  // byte offset of the piece in the whole text
     int length = 0;
-    bool changed = false;
     float top = 0;  // y of the piece's first line in the whole layout
     float height = 0;
     std::vector<PieceLine> lines;  // in order, for line metrics and hit tests
@@ -108,16 +109,12 @@ public:
                     const TextFormat& format, float maxWidth);
 
     void SetFontWeight(TextRange range, std::int32_t weight) override {
-        Change(pango_attr_weight_new(static_cast<PangoWeight>(std::clamp(weight, 100, 1000))), range);
+        Change(Attribute::Weight, range, std::clamp(weight, 100, 1000));
     }
-    void SetItalic(TextRange range) override { Change(pango_attr_style_new(PANGO_STYLE_ITALIC), range); }
-    void SetStrikethrough(TextRange range) override { Change(pango_attr_strikethrough_new(TRUE), range); }
-    void SetUnderline(TextRange range) override {
-        Change(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), range);
-    }
-    void SetFontFamily(TextRange range, std::u16string_view family) override {
-        Change(pango_attr_family_new(FamilyList(family).c_str()), range);
-    }
+    void SetItalic(TextRange range) override { Change(Attribute::Style, range, PANGO_STYLE_ITALIC); }
+    void SetStrikethrough(TextRange range) override { Change(Attribute::Strikethrough, range, TRUE); }
+    void SetUnderline(TextRange range) override { Change(Attribute::Underline, range, PANGO_UNDERLINE_SINGLE); }
+    void SetFontFamily(TextRange range, std::u16string_view family) override;
     void SetDrawingEffect(TextRange range, const TextEffect* effect) override;
 
     std::vector<LineMetrics> GetLineMetrics() override;
@@ -127,7 +124,11 @@ public:
 private:
     void AddPiece(PangoContext* context, const TextFormat& format, float maxWidth, std::size_t first,
                   std::size_t end);
-    void Change(PangoAttribute* attribute, TextRange range);
+    // The attributes in the order a run's formatting sets them.
+    enum Attribute { Weight, Style, Strikethrough, Family, Underline, Foreground, AttributeKinds };
+    void Change(Attribute kind, TextRange range, std::int32_t value);
+    PangoAttribute* MakeAttribute(Attribute kind, std::int32_t value) const;
+    void SetAttributes(Piece& piece) const;
     const std::vector<Piece>& Pieces();
     void DrawRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
                  const Piece& piece, const PangoLayoutRun& run, const PangoRectangle& logical, int baseline);
@@ -136,6 +137,9 @@ private:
     std::u16string text_;
     Utf16Offsets offsets_;
     std::vector<Piece> pieces_;
+    std::array<AttributeRuns, AttributeKinds> attributes_;
+    std::vector<std::string> families_;  // the values of Family attributes
+    bool attributesChanged_ = true;
     bool measured_ = false;  // piece tops and heights are up to date
     // Effects travel through Pango as foreground colours whose red channel is
     // the effect's position in this list plus one.
@@ -216,8 +220,7 @@ void PangoTextLayout::AddPiece(PangoContext* context, const TextFormat& format, 
                                std::size_t first, std::size_t end) {
     Piece piece;
     piece.layout.reset(pango_layout_new(context));
-    piece.attributes.reset(pango_attr_list_new());
-    if (!piece.layout || !piece.attributes) throw std::runtime_error("Could not lay out PDF text");
+    if (!piece.layout) throw std::runtime_error("Could not lay out PDF text");
     PangoLayout* layout = piece.layout.get();
     FontDescriptionPtr description(pango_font_description_new());
     if (!description) throw std::runtime_error("Could not load the PDF text format");
@@ -245,8 +248,6 @@ void PangoTextLayout::AddPiece(PangoContext* context, const TextFormat& format, 
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     // A word broken between letters shows no hyphen that is not in the text,
     // as on Windows.
-    pango_attr_list_insert(piece.attributes.get(), pango_attr_insert_hyphens_new(FALSE));
-    piece.changed = true;
     pango_layout_set_width(layout, PangoUnits(maxWidth));
     piece.base = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(first)));
     piece.length = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(end))) - piece.base;
@@ -254,37 +255,85 @@ void PangoTextLayout::AddPiece(PangoContext* context, const TextFormat& format, 
     pieces_.push_back(std::move(piece));
 }
 
-void PangoTextLayout::Change(PangoAttribute* attribute, TextRange range) {
-    if (attribute == nullptr) return;
-    const auto first = static_cast<int>(offsets_.ByteOf(range.start));
-    const auto end = static_cast<int>(offsets_.ByteOf(range.start + range.length));
-    for (Piece& piece : pieces_) {
-        const int start = std::max(first, piece.base);
-        const int stop = std::min(end, piece.base + piece.length);
-        if (start >= stop) continue;
-        PangoAttribute* copy = pango_attribute_copy(attribute);
-        copy->start_index = static_cast<guint>(start - piece.base);
-        copy->end_index = static_cast<guint>(stop - piece.base);
-        pango_attr_list_change(piece.attributes.get(), copy);
-        piece.changed = true;
+void PangoTextLayout::Change(Attribute kind, TextRange range, std::int32_t value) {
+    const std::uint32_t first = offsets_.ByteOf(range.start);
+    const std::uint32_t end = offsets_.ByteOf(range.start + range.length);
+    attributes_[kind].Change(first, end, value);
+    attributesChanged_ = true;
+}
+
+void PangoTextLayout::SetFontFamily(TextRange range, std::u16string_view family) {
+    const std::string list = FamilyList(family);
+    auto found = std::find(families_.begin(), families_.end(), list);
+    if (found == families_.end()) found = families_.insert(families_.end(), list);
+    Change(Attribute::Family, range, static_cast<std::int32_t>(found - families_.begin()));
+}
+
+PangoAttribute* PangoTextLayout::MakeAttribute(Attribute kind, std::int32_t value) const {
+    switch (kind) {
+    case Weight: return pango_attr_weight_new(static_cast<PangoWeight>(value));
+    case Style: return pango_attr_style_new(static_cast<PangoStyle>(value));
+    case Strikethrough: return pango_attr_strikethrough_new(value != 0);
+    case Family: return pango_attr_family_new(families_.at(static_cast<std::size_t>(value)).c_str());
+    case Underline: return pango_attr_underline_new(static_cast<PangoUnderline>(value));
+    case Foreground: return pango_attr_foreground_new(static_cast<guint16>(value), 0, 0);
+    case AttributeKinds: break;
     }
-    pango_attribute_destroy(attribute);
+    return nullptr;
+}
+
+// The piece's attribute list, made in one pass in order of start: the
+// attributes that lie in the piece, cut to it.
+void PangoTextLayout::SetAttributes(Piece& piece) const {
+    struct Placed {
+        std::uint32_t start;
+        std::uint32_t end;
+        Attribute kind;
+        std::int32_t value;
+    };
+    std::vector<Placed> placed;
+    const auto base = static_cast<std::uint32_t>(piece.base);
+    const auto stop = static_cast<std::uint32_t>(piece.base + piece.length);
+    for (int kind = 0; kind < AttributeKinds; ++kind) {
+        const std::vector<AttributeRun>& runs = attributes_[static_cast<std::size_t>(kind)].Runs();
+        auto run = std::partition_point(runs.begin(), runs.end(),
+                                        [&](const AttributeRun& r) { return r.end <= base; });
+        for (; run != runs.end() && run->start < stop; ++run) {
+            const std::uint32_t start = std::max(run->start, base);
+            const std::uint32_t end = std::min(run->end, stop);
+            if (start < end) placed.push_back(Placed{start - base, end - base, static_cast<Attribute>(kind), run->value});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
+    piece.attributes.reset(pango_attr_list_new());
+    if (!piece.attributes) throw std::runtime_error("Could not lay out PDF text");
+    // A word broken between letters shows no hyphen that is not in the text,
+    // as on Windows.
+    pango_attr_list_insert(piece.attributes.get(), pango_attr_insert_hyphens_new(FALSE));
+    for (const Placed& p : placed) {
+        PangoAttribute* attribute = MakeAttribute(p.kind, p.value);
+        if (attribute == nullptr) continue;
+        attribute->start_index = p.start;
+        attribute->end_index = p.end;
+        pango_attr_list_insert(piece.attributes.get(), attribute);
+    }
 }
 
 void PangoTextLayout::SetDrawingEffect(TextRange range, const TextEffect* effect) {
     if (effect == nullptr) return;
     auto found = std::find(effects_.begin(), effects_.end(), effect);
     if (found == effects_.end()) found = effects_.insert(effects_.end(), effect);
-    const auto mark = static_cast<guint16>(found - effects_.begin() + 1);
-    Change(pango_attr_foreground_new(mark, 0, 0), range);
+    Change(Attribute::Foreground, range, static_cast<std::int32_t>(found - effects_.begin() + 1));
 }
 
 const std::vector<Piece>& PangoTextLayout::Pieces() {
     bool changed = false;
-    for (Piece& piece : pieces_) {
-        if (!piece.changed) continue;
-        pango_layout_set_attributes(piece.layout.get(), piece.attributes.get());
-        piece.changed = false;
+    if (attributesChanged_) {
+        for (Piece& piece : pieces_) {
+            SetAttributes(piece);
+            pango_layout_set_attributes(piece.layout.get(), piece.attributes.get());
+        }
+        attributesChanged_ = false;
         changed = true;
     }
     if (changed || !measured_) {
