@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <set>
 
 #include "docx/styles_xml.h"
@@ -29,7 +30,7 @@ using ListLevels = std::array<ListLevel, MaxListLevel + 1>;
 
 struct BodyWriter {
     WordExportState& state;
-    std::string out;
+    XmlOutput& out;
     ListLevels levels{};
     int lastNumberingId = BulletNumberingId;
     int bookmarkCounter = 0;
@@ -48,6 +49,12 @@ void CollectHeadingBookmarks(const Document& blocks, WordExportState& state) {
     }
 }
 
+void AppendNumber(XmlOutput& out, int number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out += std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
+
 const char* AlignmentValue(ColumnAlign align) {
     switch (align) {
     case ColumnAlign::Left: return "left";
@@ -58,9 +65,9 @@ const char* AlignmentValue(ColumnAlign align) {
 }
 
 void WriteTable(BodyWriter& writer, const Block& table) {
-    std::string& out = writer.out;
+    XmlOutput& out = writer.out;
     const std::size_t columns = std::max<std::size_t>(table.columnAligns.size(), 1);
-    const std::string width = std::to_string(TableWidthTwips / static_cast<int>(columns));
+    const int width = TableWidthTwips / static_cast<int>(columns);
     out += "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
     for (const char* border : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
         out += "<w:";
@@ -68,7 +75,11 @@ void WriteTable(BodyWriter& writer, const Block& table) {
         out += " w:val=\"single\" w:sz=\"5\" w:color=\"D9E2EC\"/>";
     }
     out += "</w:tblBorders><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
-    for (std::size_t c = 0; c < columns; ++c) out += "<w:gridCol w:w=\"" + width + "\"/>";
+    for (std::size_t c = 0; c < columns; ++c) {
+        out += "<w:gridCol w:w=\"";
+        AppendNumber(out, width);
+        out += "\"/>";
+    }
     out += "</w:tblGrid>";
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const bool header = r == 0;
@@ -78,7 +89,9 @@ void WriteTable(BodyWriter& writer, const Block& table) {
         for (std::size_t c = 0; c < columns; ++c) {
             static const TableCell noCell;
             const TableCell& cell = c < row.size() ? row[c] : noCell;
-            out += "<w:tc><w:tcPr><w:tcW w:w=\"" + width + "\" w:type=\"dxa\"/>";
+            out += "<w:tc><w:tcPr><w:tcW w:w=\"";
+            AppendNumber(out, width);
+            out += "\" w:type=\"dxa\"/>";
             if (header) out += "<w:shd w:fill=\"EEF2F6\"/>";
             out += "</w:tcPr><w:p><w:pPr><w:spacing w:before=\"70\" w:after=\"70\"/><w:jc w:val=\"";
             out += c < table.columnAligns.size() ? AlignmentValue(table.columnAligns[c]) : "left";
@@ -116,14 +129,16 @@ int ListNumberingId(BodyWriter& writer, const Block& item, int level) {
 }
 
 void WriteParagraph(BodyWriter& writer, const Block& block) {
-    std::string& out = writer.out;
+    XmlOutput& out = writer.out;
     const bool listItem = block.kind == BlockKind::ListItem;
     const int quote = std::clamp(block.quoteDepth, 0, MaxQuoteDepth);
     const int level = std::clamp(block.listDepth, 0, MaxListLevel);
 
     out += "<w:p><w:pPr>";
     if (block.kind == BlockKind::Heading) {
-        out += "<w:pStyle w:val=\"Heading" + std::to_string(block.level) + "\"/>";
+        out += "<w:pStyle w:val=\"Heading";
+        AppendNumber(out, block.level);
+        out += "\"/>";
     }
     if (listItem) {
         for (int deeper = level + 1; deeper <= MaxListLevel; ++deeper) {
@@ -131,8 +146,11 @@ void WriteParagraph(BodyWriter& writer, const Block& block) {
         }
         if (block.task < 0) {
             const int numId = ListNumberingId(writer, block, level);
-            out += "<w:numPr><w:ilvl w:val=\"" + std::to_string(level) + "\"/><w:numId w:val=\"" +
-                   std::to_string(numId) + "\"/></w:numPr>";
+            out += "<w:numPr><w:ilvl w:val=\"";
+            AppendNumber(out, level);
+            out += "\"/><w:numId w:val=\"";
+            AppendNumber(out, numId);
+            out += "\"/></w:numPr>";
         }
     }
     const bool rule = block.kind == BlockKind::ThematicBreak;
@@ -149,8 +167,14 @@ void WriteParagraph(BodyWriter& writer, const Block& block) {
     int left = quote * QuoteStepTwips;
     if (listItem) left += level * ListStepTwips + ListBaseIndentTwips;
     if (left != 0) {
-        out += "<w:ind w:left=\"" + std::to_string(left) + "\"";
-        if (listItem) out += " w:hanging=\"" + std::to_string(ListHangingTwips) + "\"";
+        out += "<w:ind w:left=\"";
+        AppendNumber(out, left);
+        out += "\"";
+        if (listItem) {
+            out += " w:hanging=\"";
+            AppendNumber(out, ListHangingTwips);
+            out += "\"";
+        }
         out += "/>";
     }
     out += "</w:pPr>";
@@ -162,8 +186,11 @@ void WriteParagraph(BodyWriter& writer, const Block& block) {
         if (bookmark != writer.state.headingBookmarks.end() &&
             writer.bookmarkedSlugs.insert(std::move(slug)).second) {
             bookmarkId = ++writer.bookmarkCounter;
-            out += "<w:bookmarkStart w:id=\"" + std::to_string(bookmarkId) + "\" w:name=\"" +
-                   bookmark->second + "\"/>";
+            out += "<w:bookmarkStart w:id=\"";
+            AppendNumber(out, bookmarkId);
+            out += "\" w:name=\"";
+            out += bookmark->second;
+            out += "\"/>";
         }
     }
     if (listItem && block.task >= 0) {
@@ -172,17 +199,18 @@ void WriteParagraph(BodyWriter& writer, const Block& block) {
         AppendWordRuns(out, writer.state, box);
     }
     AppendWordRuns(out, writer.state, block.inlines);
-    if (bookmarkId != 0) out += "<w:bookmarkEnd w:id=\"" + std::to_string(bookmarkId) + "\"/>";
+    if (bookmarkId != 0) {
+        out += "<w:bookmarkEnd w:id=\"";
+        AppendNumber(out, bookmarkId);
+        out += "\"/>";
+    }
     out += "</w:p>";
 }
 
-}  // namespace
-
-std::string BuildDocumentXml(const Document& blocks, WordExportState& state) {
+void WritePart(const Document& blocks, WordExportState& state, XmlOutput& out) {
     CollectHeadingBookmarks(blocks, state);
-    BodyWriter writer{state, {}, {}, BulletNumberingId, 0, {}};
-    writer.out.reserve(4096 + blocks.size() * 160);
-    writer.out +=
+    BodyWriter writer{state, out, {}, BulletNumberingId, 0, {}};
+    out +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\""
         "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>";
@@ -197,11 +225,25 @@ std::string BuildDocumentXml(const Document& blocks, WordExportState& state) {
         case BlockKind::ListItem: WriteParagraph(writer, block); break;
         }
     }
-    writer.out +=
+    out +=
         "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
         "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
         "</w:sectPr></w:body></w:document>";
-    return std::move(writer.out);
+}
+
+}  // namespace
+
+void WriteDocumentXml(const Document& blocks, WordExportState& state, ByteSink& sink) {
+    XmlOutput out(sink);
+    WritePart(blocks, state, out);
+    out.Flush();
+}
+
+std::string BuildDocumentXml(const Document& blocks, WordExportState& state) {
+    XmlOutput out;
+    out.Reserve(4096 + blocks.size() * 160);
+    WritePart(blocks, state, out);
+    return out.Take();
 }
 
 }  // namespace wendle

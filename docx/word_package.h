@@ -2,9 +2,11 @@
 // them, as plain values that the package writer of each host assembles.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "docx/word_export_state.h"
 #include "markdown/document_model.h"
 
 namespace wendle {
@@ -12,6 +14,13 @@ namespace wendle {
 inline constexpr char16_t DocumentPartName[] = u"/word/document.xml";
 inline constexpr char16_t StylesPartName[] = u"/word/styles.xml";
 inline constexpr char16_t NumberingPartName[] = u"/word/numbering.xml";
+
+inline constexpr char16_t DocumentContentType[] =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+inline constexpr char16_t StylesContentType[] =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+inline constexpr char16_t NumberingContentType[] =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
 
 inline constexpr char16_t RelationshipTypeBase[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -30,15 +39,20 @@ struct WordRelationship {
     bool external = false;
 };
 
+// Every relationship of a package whose body filled state, one at a time:
+// officeDocument, styles, numbering, then one hyperlink per external target
+// in the order of the targets (not of their numbers).
+void ForEachWordRelationship(const WordExportState& state,
+                             const std::function<void(const WordRelationship&)>& visit);
+
 struct WordPackageContent {
     std::vector<WordPart> parts;  // document, styles, numbering
-    // officeDocument, styles, numbering, then one hyperlink per external
-    // target in the order of the targets (not of their numbers).
-    std::vector<WordRelationship> relationships;
+    std::vector<WordRelationship> relationships;  // as ForEachWordRelationship gives them
 };
 
-// Builds the three parts and lists the relationships. Raises only what the
-// text conversion raises.
+// The three parts whole in memory and the relationships, for checking them;
+// the export streams the body into its package instead. Raises only what
+// the text conversion raises.
 WordPackageContent BuildWordPackageContent(const Document& blocks);
 
 }  // namespace wendle

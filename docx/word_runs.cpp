@@ -43,14 +43,44 @@ std::string HyperlinkAttribute(WordExportState& state, const SharedText& link) {
     return found->second.second;
 }
 
-void AppendRunText(std::string& out, std::u16string_view text) {
+// Printable ASCII that stands for itself in XML.
+bool IsPlainAscii(char16_t ch) {
+    return ch >= 0x20 && ch < 0x80 && ch != u'"' && ch != u'&' && ch != u'\'' && ch != u'<' &&
+           ch != u'>';
+}
+
+// Kept as one unit: printable ASCII, tab and line feed; everything else is
+// either encoded together with its neighbours or dropped.
+bool IsKeptAscii(char16_t ch) { return (ch >= 0x20 && ch < 0x80) || ch == u'\t' || ch == u'\n'; }
+
+// XML 1.0 cannot carry the other controls, U+FFFE or U+FFFF.
+bool IsDropped(char16_t ch) { return ch > 0xFFFD || (ch < 0x20 && ch != u'\t' && ch != u'\n'); }
+
+// A piece longer than this is escaped in slices, so that its output can leave
+// in pieces too. A slice ends before printable ASCII, where the encoding of
+// the characters around it is split anyway.
+constexpr std::size_t SliceUnits = 64 * 1024;
+
+void AppendEscapedPiece(XmlOutput& out, std::u16string_view piece) {
+    while (piece.size() > SliceUnits) {
+        std::size_t cut = SliceUnits;
+        while (cut < piece.size() && (piece[cut] < 0x20 || piece[cut] >= 0x80)) ++cut;
+        AppendEscapedXmlText(out.text(), piece.substr(0, cut));
+        out.Check();
+        piece.remove_prefix(cut);
+    }
+    AppendEscapedXmlText(out.text(), piece);
+    out.Check();
+}
+
+void AppendRunText(XmlOutput& out, std::u16string_view text) {
     std::size_t pieceStart = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const bool atEnd = i == text.size();
         if (!atEnd && text[i] != u'\n' && text[i] != u'\t') continue;
         if (i > pieceStart) {
             out += "<w:t xml:space=\"preserve\">";
-            AppendEscapedXmlText(out, text.substr(pieceStart, i - pieceStart));
+            AppendEscapedPiece(out, text.substr(pieceStart, i - pieceStart));
             out += "</w:t>";
         }
         if (!atEnd) out += text[i] == u'\n' ? "<w:br/>" : "<w:tab/>";
@@ -58,7 +88,7 @@ void AppendRunText(std::string& out, std::u16string_view text) {
     }
 }
 
-void AppendRun(std::string& out, const InlineRun& run, bool hyperlink) {
+void AppendRun(XmlOutput& out, const InlineRun& run, bool hyperlink) {
     out += "<w:r><w:rPr>";
     if (run.style & Bold) out += "<w:b/>";
     if (run.style & Italic) out += "<w:i/>";
@@ -75,7 +105,7 @@ void AppendRun(std::string& out, const InlineRun& run, bool hyperlink) {
 
 }  // namespace
 
-void AppendWordRuns(std::string& out, WordExportState& state, const InlineRuns& runs) {
+void AppendWordRuns(XmlOutput& out, WordExportState& state, const InlineRuns& runs) {
     std::size_t i = 0;
     while (i < runs.size()) {
         const LinkSpan span = FindLinkSpan(runs, i);
@@ -91,39 +121,51 @@ void AppendWordRuns(std::string& out, WordExportState& state, const InlineRuns& 
 }
 
 std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs) {
-    std::string out;
+    XmlOutput out;
     AppendWordRuns(out, state, runs);
-    return out;
+    return out.Take();
 }
 
 void AppendEscapedXmlText(std::string& out, std::u16string_view text) {
-    // ASCII is its own UTF-8 and goes straight out; other characters are
-    // gathered and go through the UTF-8 encoder together. A dropped unit does
-    // not end the gathering, so the halves of a surrogate pair around it still
-    // meet.
-    std::u16string wide;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i];
-        if (ch >= 0x80 && ch <= 0xFFFD) {
-            wide += ch;
+    // ASCII is its own UTF-8 and goes straight out; other characters go
+    // through the UTF-8 encoder together, up to the next ASCII that is kept.
+    // A dropped unit does not end such a stretch, so the halves of a surrogate
+    // pair around it still meet.
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t plainStart = i;
+        while (i < size && IsPlainAscii(text[i])) ++i;
+        if (i > plainStart) {
+            const std::size_t at = out.size();
+            out.resize(at + (i - plainStart));
+            char* to = out.data() + at;
+            for (std::size_t k = plainStart; k < i; ++k) *to++ = static_cast<char>(text[k]);
+        }
+        if (i == size) break;
+        switch (text[i]) {
+        case u'"': out += "&quot;"; ++i; continue;
+        case u'&': out += "&amp;"; ++i; continue;
+        case u'\'': out += "&apos;"; ++i; continue;
+        case u'<': out += "&lt;"; ++i; continue;
+        case u'>': out += "&gt;"; ++i; continue;
+        case u'\t': out += '\t'; ++i; continue;
+        case u'\n': out += '\n'; ++i; continue;
+        default: break;
+        }
+        const std::size_t start = i;
+        bool dropped = false;
+        for (; i < size && !IsKeptAscii(text[i]); ++i) dropped = dropped || IsDropped(text[i]);
+        if (!dropped) {
+            out += EncodeUtf8(text.substr(start, i - start));
             continue;
         }
-        // XML 1.0 cannot carry the other controls, U+FFFE or U+FFFF.
-        if (ch >= 0x80 || (ch < 0x20 && ch != u'\t' && ch != u'\n')) continue;
-        if (!wide.empty()) {
-            out += EncodeUtf8(wide);
-            wide.clear();
+        std::u16string kept;
+        for (std::size_t k = start; k < i; ++k) {
+            if (!IsDropped(text[k])) kept += text[k];
         }
-        switch (ch) {
-        case u'"': out += "&quot;"; break;
-        case u'&': out += "&amp;"; break;
-        case u'\'': out += "&apos;"; break;
-        case u'<': out += "&lt;"; break;
-        case u'>': out += "&gt;"; break;
-        default: out += static_cast<char>(ch); break;
-        }
+        if (!kept.empty()) out += EncodeUtf8(kept);
     }
-    if (!wide.empty()) out += EncodeUtf8(wide);
 }
 
 std::string EscapeXmlText(std::u16string_view text) {

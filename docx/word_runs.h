@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "docx/word_export_state.h"
+#include "docx/xml_output.h"
 #include "markdown/document_model.h"
 
 namespace wendle {
@@ -15,7 +16,7 @@ namespace wendle {
 std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs);
 
 // Same, appended to out.
-void AppendWordRuns(std::string& out, WordExportState& state, const InlineRuns& runs);
+void AppendWordRuns(XmlOutput& out, WordExportState& state, const InlineRuns& runs);
 
 // Text escaped for XML character data and attribute values, as UTF-8. Drops
 // the code units XML cannot hold (controls other than tab and LF, U+FFFE,

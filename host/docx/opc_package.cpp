@@ -1,12 +1,11 @@
 #include "host/docx/opc_package.h"
 
-#include <zip.h>
-
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 #include "docx/word_runs.h"
+#include "host/docx/deflated_entry.h"
+#include "host/docx/zip_container.h"
 #include "text/utf8.h"
 
 namespace wendle {
@@ -15,18 +14,6 @@ namespace {
 constexpr char XmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 constexpr char RelationshipsContentType[] =
     "application/vnd.openxmlformats-package.relationships+xml";
-// Entries carry a fixed time so that the same document gives the same bytes.
-constexpr std::time_t EntryTime = 315532800 + 86400;  // 1980-01-02
-
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct ZipSourceFree {
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-using ZipSource = std::unique_ptr<zip_source_t, ZipSourceFree>;
-
 bool IsUnreservedOrSubDelim(char16_t ch) {
     if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9')) {
         return true;
@@ -58,33 +45,31 @@ std::string RelationshipsPartName(const std::string& source) {
     return source.substr(0, nameStart) + "_rels/" + source.substr(nameStart) + ".rels";
 }
 
-bool AddEntry(zip_t* archive, const std::string& name, const std::string& bytes) {
-    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-    if (source == nullptr) return false;
-    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        return false;
+// Gathers XML and hands it to an entry in pieces.
+class EntryText {
+public:
+    explicit EntryText(DeflatedEntry& entry) : entry_(entry) {}
+    EntryText& operator+=(std::string_view text) {
+        text_ += text;
+        if (text_.size() >= PieceBytes) Hand();
+        return *this;
     }
-    const auto entry = static_cast<zip_uint64_t>(index);
-    // Level 1: the body of a large document deflates about three times faster
-    // than at the default level, for files about a fifth larger.
-    return zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, 1) == 0 &&
-           zip_file_set_mtime(archive, entry, EntryTime, 0) == 0;
-}
+    std::int32_t Finish() {
+        Hand();
+        return status_ < 0 ? status_ : entry_.Finish();
+    }
 
-bool ReadAll(zip_source_t* source, std::string& bytes) {
-    if (zip_source_open(source) != 0) return false;
-    bool ok = zip_source_seek(source, 0, SEEK_END) == 0;
-    const zip_int64_t size = ok ? zip_source_tell(source) : -1;
-    ok = ok && size >= 0 && zip_source_seek(source, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(size));
-        ok = zip_source_read(source, bytes.data(), bytes.size()) == size;
+private:
+    static constexpr std::size_t PieceBytes = 64 * 1024;
+    void Hand() {
+        if (status_ >= 0) status_ = entry_.Write(text_);
+        text_.clear();
     }
-    zip_source_close(source);
-    return ok;
-}
+
+    DeflatedEntry& entry_;
+    std::string text_;
+    std::int32_t status_ = 0;
+};
 
 }  // namespace
 
@@ -109,8 +94,11 @@ std::int32_t CheckPartName(std::u16string_view name) {
     return 0;
 }
 
+OpcPackage::OpcPackage() = default;
+OpcPackage::~OpcPackage() = default;
+
 std::int32_t OpcPackage::CreatePart(std::u16string_view name, std::u16string_view contentType,
-                                    std::string bytes) {
+                                    DeflatedEntry*& content) {
     if (const std::int32_t status = CheckPartName(name); status < 0) return status;
     std::string zipName = EncodeUtf8(name.substr(1));
     // Part names compare without regard to ASCII case.
@@ -124,7 +112,10 @@ std::int32_t OpcPackage::CreatePart(std::u16string_view name, std::u16string_vie
                           });
     };
     if (std::any_of(parts_.begin(), parts_.end(), sameName)) return OpcDuplicatePart;
-    parts_.push_back({std::move(zipName), EscapeXmlText(contentType), std::move(bytes)});
+    auto entry = std::make_unique<DeflatedEntry>();
+    if (!entry->Started()) return OutOfMemory;
+    content = entry.get();
+    parts_.push_back({std::move(zipName), EscapeXmlText(contentType), std::move(entry)});
     return 0;
 }
 
@@ -151,18 +142,24 @@ std::int32_t OpcPackage::CreateRelationship(std::u16string_view sourcePart,
     return 0;
 }
 
-std::string OpcPackage::RelationshipsXml(const std::string& source) const {
-    std::string xml = XmlDeclaration;
+std::int32_t OpcPackage::WriteRelationshipsXml(const std::string& source, DeflatedEntry& entry) const {
+    EntryText xml(entry);
+    xml += XmlDeclaration;
     xml += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (const Relationship& relationship : relationships_) {
         if (relationship.source != source) continue;
-        xml += "<Relationship Id=\"" + relationship.id + "\" Type=\"" + relationship.type +
-               "\" Target=\"" + relationship.target + "\"";
+        xml += "<Relationship Id=\"";
+        xml += relationship.id;
+        xml += "\" Type=\"";
+        xml += relationship.type;
+        xml += "\" Target=\"";
+        xml += relationship.target;
+        xml += "\"";
         if (relationship.external) xml += " TargetMode=\"External\"";
         xml += "/>";
     }
     xml += "</Relationships>";
-    return xml;
+    return xml.Finish();
 }
 
 std::string OpcPackage::ContentTypesXml() const {
@@ -178,45 +175,43 @@ std::string OpcPackage::ContentTypesXml() const {
     return xml;
 }
 
-std::int32_t OpcPackage::Write(std::string& bytes) const {
-    // Entries in this order: content types, package relationships, each part
-    // followed by its relationships.
-    std::vector<std::pair<std::string, std::string>> entries;
-    entries.emplace_back("[Content_Types].xml", ContentTypesXml());
+std::int32_t OpcPackage::Write(std::string& bytes) {
+    // Entries in this order: content types, package relationships, each part,
+    // then the relationships of each part.
+    std::vector<std::unique_ptr<DeflatedEntry>> generated;
+    std::vector<ZipContainerEntry> entries;
+    const auto add = [&](std::string name) -> DeflatedEntry* {
+        generated.push_back(std::make_unique<DeflatedEntry>());
+        if (!generated.back()->Started()) return nullptr;
+        entries.push_back({std::move(name), generated.back().get()});
+        return generated.back().get();
+    };
     const auto hasRelationships = [this](const std::string& source) {
         return std::any_of(relationships_.begin(), relationships_.end(),
                            [&source](const Relationship& r) { return r.source == source; });
     };
-    if (hasRelationships({})) entries.emplace_back(RelationshipsPartName({}), RelationshipsXml({}));
-    std::vector<std::pair<std::string, std::string>> partRelationships;
-    for (const Part& part : parts_) {
-        if (hasRelationships(part.name)) {
-            partRelationships.emplace_back(RelationshipsPartName(part.name),
-                                           RelationshipsXml(part.name));
-        }
+
+    DeflatedEntry* contentTypes = add("[Content_Types].xml");
+    if (contentTypes == nullptr) return OutOfMemory;
+    const std::string typesXml = ContentTypesXml();
+    if (const std::int32_t status = contentTypes->Write(typesXml); status < 0) return status;
+    if (const std::int32_t status = contentTypes->Finish(); status < 0) return status;
+    if (hasRelationships({})) {
+        DeflatedEntry* entry = add(RelationshipsPartName({}));
+        if (entry == nullptr) return OutOfMemory;
+        if (const std::int32_t status = WriteRelationshipsXml({}, *entry); status < 0) return status;
     }
-
-    zip_error_t error;
-    zip_error_init(&error);
-    ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
-    zip_error_fini(&error);
-    if (!buffer) return OutOfMemory;
-    zip_error_init(&error);
-    ZipArchive archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
-    zip_error_fini(&error);
-    if (!archive) return Failure;
-    // The archive now holds one reference to the buffer; keep ours to read
-    // the result after closing.
-    zip_source_keep(buffer.get());
-
-    bool ok = true;
-    for (const auto& [name, xml] : entries) ok = ok && AddEntry(archive.get(), name, xml);
-    for (const Part& part : parts_) ok = ok && AddEntry(archive.get(), part.name, part.bytes);
-    for (const auto& [name, xml] : partRelationships) ok = ok && AddEntry(archive.get(), name, xml);
-    if (!ok) return Failure;
-    if (zip_close(archive.get()) != 0) return Failure;
-    archive.release();  // zip_close freed it
-    return ReadAll(buffer.get(), bytes) ? 0 : Failure;
+    for (const Part& part : parts_) {
+        if (const std::int32_t status = part.content->Finish(); status < 0) return status;
+        entries.push_back({part.name, part.content.get()});
+    }
+    for (const Part& part : parts_) {
+        if (!hasRelationships(part.name)) continue;
+        DeflatedEntry* entry = add(RelationshipsPartName(part.name));
+        if (entry == nullptr) return OutOfMemory;
+        if (const std::int32_t status = WriteRelationshipsXml(part.name, *entry); status < 0) return status;
+    }
+    return WriteZipContainer(entries, bytes);
 }
 
 }  // namespace wendle

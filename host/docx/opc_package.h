@@ -1,15 +1,18 @@
 // A package of the Open Packaging Conventions built in memory and written as
 // a ZIP container (deflate) with [Content_Types].xml and one relationship
-// part per source. Stands in for the system's packaging API; its calls
+// part per source. A part's content is deflated as it is written. Stands in for the system's packaging API; its calls
 // return that API's HRESULTs so that callers raise the same messages.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace wendle {
+
+class DeflatedEntry;
 
 // The packaging API's failure codes that this writer reports.
 inline constexpr std::int32_t OpcNonconformingUri = static_cast<std::int32_t>(0x80510001u);
@@ -28,21 +31,28 @@ std::int32_t CheckPartName(std::u16string_view name);
 
 class OpcPackage {
 public:
+    OpcPackage();
+    ~OpcPackage();
+    OpcPackage(const OpcPackage&) = delete;
+    OpcPackage& operator=(const OpcPackage&) = delete;
+
+    // An empty part; its content is written into content, which lives as
+    // long as the package and takes no more bytes once Write has run.
     std::int32_t CreatePart(std::u16string_view name, std::u16string_view contentType,
-                            std::string bytes);
+                            DeflatedEntry*& content);
     // sourcePart empty: a relationship of the package itself. The target is
     // written as given; the caller has checked it.
     std::int32_t CreateRelationship(std::u16string_view sourcePart, std::u16string_view id,
                                     std::u16string_view type, std::u16string_view target,
                                     bool external);
-    // The ZIP container's bytes.
-    std::int32_t Write(std::string& bytes) const;
+    // The ZIP container's bytes; ends the parts' content.
+    std::int32_t Write(std::string& bytes);
 
 private:
     struct Part {
         std::string name;  // UTF-8, without the leading '/'
         std::string contentType;
-        std::string bytes;
+        std::unique_ptr<DeflatedEntry> content;
     };
     struct Relationship {
         std::string source;  // part name as in Part::name; empty for the package
@@ -52,7 +62,7 @@ private:
         bool external = false;
     };
 
-    std::string RelationshipsXml(const std::string& source) const;
+    std::int32_t WriteRelationshipsXml(const std::string& source, DeflatedEntry& entry) const;
     std::string ContentTypesXml() const;
 
     std::vector<Part> parts_;

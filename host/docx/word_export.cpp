@@ -1,5 +1,7 @@
 #include "docx/word_export.h"
 
+#include "docx/document_xml.h"
+#include "docx/styles_xml.h"
 #include "docx/uri_check.h"
 #include "docx/word_package.h"
 #include "host/docx/word_package_host.h"
@@ -7,12 +9,31 @@
 #include "text/errors.h"
 
 namespace wendle {
+namespace {
 
-void AddWordPart(OpcPackage& package, std::u16string_view name, std::u16string_view contentType,
-                 std::string bytes) {
+// The body goes into its part piece by piece as it is written.
+class PartSink final : public ByteSink {
+public:
+    explicit PartSink(DeflatedEntry& part) : part_(part) {}
+    void Write(std::string_view bytes) override { WriteWordPart(part_, bytes); }
+
+private:
+    DeflatedEntry& part_;
+};
+
+}  // namespace
+
+DeflatedEntry& AddWordPart(OpcPackage& package, std::u16string_view name,
+                           std::u16string_view contentType, std::string_view bytes) {
     CheckHResult(CheckPartName(name), "Invalid Word part name");
-    CheckHResult(package.CreatePart(name, contentType, std::move(bytes)),
-                 "Could not create a Word part");
+    DeflatedEntry* part = nullptr;
+    CheckHResult(package.CreatePart(name, contentType, part), "Could not create a Word part");
+    WriteWordPart(*part, bytes);
+    return *part;
+}
+
+void WriteWordPart(DeflatedEntry& part, std::string_view bytes) {
+    CheckHResult(part.Write(bytes), "Could not write a Word part");
 }
 
 void AddWordRelationship(OpcPackage& package, std::u16string_view sourcePart,
@@ -26,23 +47,24 @@ void AddWordRelationship(OpcPackage& package, std::u16string_view sourcePart,
                  "Could not write a Word relationship");
 }
 
-void SerializeWordPackage(const OpcPackage& package, const std::u16string& path) {
+void SerializeWordPackage(OpcPackage& package, const std::u16string& path) {
     std::string bytes;
     CheckHResult(package.Write(bytes), "Could not serialize the Word file");
     WriteFileAtomically(path, bytes);
 }
 
 void ExportWordDocument(const std::u16string& path, const Document& blocks) {
-    WordPackageContent content = BuildWordPackageContent(blocks);
     OpcPackage package;
-    for (WordPart& part : content.parts) {
-        AddWordPart(package, part.name, part.contentType, std::move(part.bytes));
-    }
-    for (const WordRelationship& relationship : content.relationships) {
+    WordExportState state;
+    PartSink body(AddWordPart(package, DocumentPartName, DocumentContentType, {}));
+    WriteDocumentXml(blocks, state, body);
+    AddWordPart(package, StylesPartName, StylesContentType, BuildStylesXml());
+    AddWordPart(package, NumberingPartName, NumberingContentType, BuildNumberingXml(state.listStarts));
+    ForEachWordRelationship(state, [&package](const WordRelationship& relationship) {
         AddWordRelationship(package, relationship.fromDocument ? DocumentPartName : u"",
                             relationship.id, relationship.typeWord, relationship.target,
                             relationship.external);
-    }
+    });
     SerializeWordPackage(package, path);
 }
 

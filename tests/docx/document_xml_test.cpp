@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "docx/document_xml.h"
+#include "docx/word_runs.h"
 #include "tests/docx/blocks.h"
 
 namespace wendle {
@@ -207,6 +210,44 @@ TEST(BuildDocumentXml, LinksToHeadingsAndTheWeb) {
     EXPECT_NE(body.find("<w:hyperlink w:anchor=\"heading2\">"), std::string::npos);
     EXPECT_NE(body.find("<w:hyperlink r:id=\"link1\">"), std::string::npos);
     EXPECT_EQ(state.linkIds.size(), 1u);
+}
+
+// Keeps every piece it is handed.
+struct Pieces final : ByteSink {
+    std::vector<std::string> pieces;
+    void Write(std::string_view bytes) override { pieces.emplace_back(bytes); }
+};
+
+TEST(WriteDocumentXml, PiecesMakeTheWholePartAndStaySmall) {
+    // A long run whose characters beyond ASCII straddle the points where it is
+    // cut into slices: a pair with a dropped unit between its halves, a long
+    // stretch without ASCII, pairs back to back; and many small paragraphs.
+    std::u16string longText(XmlOutput::PieceBytes / 4 - 2, u'a');
+    longText += u"\xD83D\xFFFE\xDE00";
+    longText += std::u16string(100000, u'\x00E9');
+    longText += u"b<";
+    for (int i = 0; i < 20000; ++i) longText += u"\xD83D\xDE00";
+    longText += u"\r\tc";
+    Document blocks{Paragraph({Span(longText, Bold, u"https://example.com/")})};
+    for (int i = 0; i < 20000; ++i) blocks.push_back(Item(i % 3, i % 5, u"item & more"));
+
+    WordExportState wholeState;
+    const std::string whole = BuildDocumentXml(blocks, wholeState);
+    WordExportState pieceState;
+    Pieces sink;
+    WriteDocumentXml(blocks, pieceState, sink);
+    std::string joined;
+    for (const std::string& piece : sink.pieces) {
+        EXPECT_LE(piece.size(), 2 * XmlOutput::PieceBytes);
+        joined += piece;
+    }
+    EXPECT_GT(sink.pieces.size(), 4u);
+    EXPECT_EQ(joined, whole);
+    // Cut into slices, the run's text is escaped as it is in one go.
+    const std::string escaped = EscapeXmlText(longText.substr(0, longText.find(u'\r')));
+    EXPECT_NE(joined.find(escaped), std::string::npos);
+    EXPECT_EQ(pieceState.linkIds, wholeState.linkIds);
+    EXPECT_EQ(pieceState.listStarts, wholeState.listStarts);
 }
 
 }  // namespace
