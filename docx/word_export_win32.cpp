@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <urlmon.h>
 
+#include "docx/document_xml.h"
+#include "docx/styles_xml.h"
 #include "docx/word_package.h"
 #include "docx/word_package_win32.h"
 #include "text/atomic_file.h"
@@ -36,6 +38,16 @@ private:
     void* data_;
 };
 
+// The body goes into its part's stream piece by piece as it is written.
+class StreamSink final : public ByteSink {
+public:
+    explicit StreamSink(IStream* stream) : stream_(stream) {}
+    void Write(std::string_view bytes) override { WriteWordPart(stream_, bytes); }
+
+private:
+    IStream* stream_;
+};
+
 }  // namespace
 
 ComPtr<IOpcFactory> CreateOpcFactory() {
@@ -47,8 +59,8 @@ ComPtr<IOpcFactory> CreateOpcFactory() {
     return factory;
 }
 
-ComPtr<IOpcPart> AddWordPart(IOpcFactory* factory, IOpcPartSet* parts, const std::u16string& name,
-                             const std::u16string& contentType, std::string_view bytes) {
+ComPtr<IOpcPart> CreateWordPart(IOpcFactory* factory, IOpcPartSet* parts,
+                                const std::u16string& name, const std::u16string& contentType) {
     ComPtr<IOpcPartUri> partUri;
     CheckHResult(factory->CreatePartUri(WideText(name), partUri.GetAddressOf()),
                  "Invalid Word part name");
@@ -56,14 +68,28 @@ ComPtr<IOpcPart> AddWordPart(IOpcFactory* factory, IOpcPartSet* parts, const std
     CheckHResult(parts->CreatePart(partUri.Get(), WideText(contentType), OPC_COMPRESSION_NORMAL,
                                    part.GetAddressOf()),
                  "Could not create a Word part");
+    return part;
+}
+
+ComPtr<IStream> WordPartStream(IOpcPart* part) {
     ComPtr<IStream> stream;
     CheckHResult(part->GetContentStream(stream.GetAddressOf()), "Could not access a Word part");
-    // One write; a part too large for a 32-bit count comes out short and is
+    return stream;
+}
+
+void WriteWordPart(IStream* stream, std::string_view bytes) {
+    // One write; a piece too large for a 32-bit count comes out short and is
     // caught below.
     const ULONG length = static_cast<ULONG>(bytes.size());
     ULONG written = 0;
     CheckHResult(stream->Write(bytes.data(), length, &written), "Could not write a Word part");
     if (written != bytes.size()) throw std::runtime_error("Incomplete Word part");
+}
+
+ComPtr<IOpcPart> AddWordPart(IOpcFactory* factory, IOpcPartSet* parts, const std::u16string& name,
+                             const std::u16string& contentType, std::string_view bytes) {
+    ComPtr<IOpcPart> part = CreateWordPart(factory, parts, name, contentType);
+    WriteWordPart(WordPartStream(part.Get()).Get(), bytes);
     return part;
 }
 
@@ -110,27 +136,30 @@ void SerializeWordPackage(IOpcFactory* factory, IOpcPackage* package, const std:
 }
 
 void ExportWordDocument(const std::u16string& path, const Document& blocks) {
-    // The parts are built before any packaging call.
-    const WordPackageContent content = BuildWordPackageContent(blocks);
-
     const ComPtr<IOpcFactory> factory = CreateOpcFactory();
     ComPtr<IOpcPackage> package;
     CheckHResult(factory->CreatePackage(package.GetAddressOf()), "Could not create the Word package");
     ComPtr<IOpcPartSet> parts;
     CheckHResult(package->GetPartSet(parts.GetAddressOf()), "Could not access Word package parts");
 
-    // The document part stays: its relationships are added below.
-    ComPtr<IOpcPart> documentPart;
-    for (const WordPart& part : content.parts) {
-        ComPtr<IOpcPart> added =
-            AddWordPart(factory.Get(), parts.Get(), part.name, part.contentType, part.bytes);
-        if (part.name == DocumentPartName) documentPart = std::move(added);
+    // The document part stays: its relationships are added below. Its body
+    // is never whole in our memory, only in the part's.
+    WordExportState state;
+    const ComPtr<IOpcPart> documentPart =
+        CreateWordPart(factory.Get(), parts.Get(), DocumentPartName, DocumentContentType);
+    {
+        const ComPtr<IStream> stream = WordPartStream(documentPart.Get());
+        StreamSink body(stream.Get());
+        WriteDocumentXml(blocks, state, body);
     }
-    for (const WordRelationship& relationship : content.relationships) {
+    AddWordPart(factory.Get(), parts.Get(), StylesPartName, StylesContentType, BuildStylesXml());
+    AddWordPart(factory.Get(), parts.Get(), NumberingPartName, NumberingContentType,
+                BuildNumberingXml(state.listStarts));
+    ForEachWordRelationship(state, [&](const WordRelationship& relationship) {
         AddWordRelationship(package.Get(), relationship.fromDocument ? documentPart.Get() : nullptr,
                             relationship.id, relationship.typeWord, relationship.target,
                             relationship.external);
-    }
+    });
     SerializeWordPackage(factory.Get(), package.Get(), path);
 }
 

@@ -14,6 +14,16 @@ namespace wendle {
 // The packaging factory, created in process.
 Microsoft::WRL::ComPtr<IOpcFactory> CreateOpcFactory();
 
+// An empty part.
+Microsoft::WRL::ComPtr<IOpcPart> CreateWordPart(IOpcFactory* factory, IOpcPartSet* parts,
+                                                const std::u16string& name,
+                                                const std::u16string& contentType);
+
+// The part's content stream, to write it in pieces with WriteWordPart.
+Microsoft::WRL::ComPtr<IStream> WordPartStream(IOpcPart* part);
+
+void WriteWordPart(IStream* stream, std::string_view bytes);
+
 // Creates the part, writes all bytes into it and returns it.
 Microsoft::WRL::ComPtr<IOpcPart> AddWordPart(IOpcFactory* factory, IOpcPartSet* parts,
                                              const std::u16string& name,
