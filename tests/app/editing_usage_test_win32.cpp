@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cwctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,7 +65,9 @@ std::string SelectionText(const App& app, HWND view) {
 
 // Where needle starts in text, ignoring ASCII letter case unless asked not to.
 std::vector<LONG> Occurrences(const std::wstring& text, const std::wstring& needle, bool matchCase) {
-    const auto fold = [matchCase](wchar_t c) { return matchCase ? c : static_cast<wchar_t>(towlower(c)); };
+    const auto fold = [matchCase](wchar_t c) {
+        return matchCase ? c : static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    };
     std::vector<LONG> found;
     for (std::size_t at = 0; at + needle.size() <= text.size(); ++at) {
         if (std::equal(needle.begin(), needle.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
