@@ -3,7 +3,6 @@
 #include "app/main_window_win32.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <stdexcept>
 
 #include "app/find_in_view_win32.h"
@@ -15,7 +14,8 @@ namespace {
 
 // The dialog writes a terminated string; the bound guards a full buffer.
 std::u16string SearchText(const std::array<wchar_t, FindTextCapacity>& buffer) {
-    return std::u16string(Utf16View(buffer.data(), wcsnlen(buffer.data(), buffer.size())));
+    const auto end = std::find(buffer.begin(), buffer.end(), L'\0');
+    return std::u16string(Utf16View(buffer.data(), static_cast<std::size_t>(end - buffer.begin())));
 }
 
 }  // namespace
