@@ -277,17 +277,17 @@ std::string BuildFolder() {
 
 }  // namespace
 
-bool Xdo(const std::string& arguments) {
+bool RunLinuxCommand(const std::string& shellCommand) {
     // Wine starts Linux programs but gives no handle to wait on, so the shell
-    // writes xdotool's exit status to a file once it has finished.
+    // writes the command's exit status to a file once it has finished.
     static std::atomic<int> counter = 0;
-    const std::string marker = BuildFolder() + "/test-files/xdo-" + std::to_string(GetCurrentProcessId()) + "-" +
+    const std::string marker = BuildFolder() + "/test-files/linux-" + std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(++counter) + ".status";
     CreateDirectoryW((WindowsPath(BuildFolder()) + L"\\test-files").c_str(), nullptr);
     const std::wstring markerPath = WindowsPath(marker);
     DeleteFileW(markerPath.c_str());
-    std::wstring commandLine = L"/bin/sh -c \"xdotool ";
-    for (const char c : arguments + " >/dev/null; echo $? > '" + marker + "'") commandLine += static_cast<wchar_t>(c);
+    std::wstring commandLine = L"/bin/sh -c \"";
+    for (const char c : shellCommand + " >/dev/null; echo $? > '" + marker + "'") commandLine += static_cast<wchar_t>(c);
     commandLine += L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -303,11 +303,24 @@ bool Xdo(const std::string& arguments) {
         std::ifstream in(markerPath.c_str());
         status.assign(std::istreambuf_iterator<char>(in), {});
         return status.find('\n') != std::string::npos;
-    }, 15s);
+    }, 20s);
     DeleteFileW(markerPath.c_str());
     // The program handles the input in its own time; a short pause lets it start.
     std::this_thread::sleep_for(100ms);
     return finished && status.rfind("0", 0) == 0;
+}
+
+bool Xdo(const std::string& arguments) {
+    return RunLinuxCommand("xdotool " + arguments);
+}
+
+bool DropFiles(const std::string& titlePart, POINT at, const std::vector<std::string>& linuxPaths) {
+    const char* source = std::getenv("WENDLE_SOURCE_DIR");
+    if (source == nullptr) return false;
+    std::string command = std::string("/usr/bin/python3 '") + source + "/tests/app/xdnd_drop.py' '" + titlePart + "' " +
+                          std::to_string(at.x) + " " + std::to_string(at.y);
+    for (const std::string& path : linuxPaths) command += " '" + path + "'";
+    return RunLinuxCommand(command);
 }
 
 bool Keys(const std::string& keys) {

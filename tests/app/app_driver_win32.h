@@ -92,6 +92,10 @@ private:
     HWND main_ = nullptr;
 };
 
+// Runs a Linux shell command from under Wine and waits for it; true when it
+// exited with 0.
+bool RunLinuxCommand(const std::string& shellCommand);
+
 // Real input, through the X server the program's windows are on. Each call
 // returns once xdotool has sent everything. False when xdotool failed or is
 // missing.
@@ -100,6 +104,11 @@ bool Keys(const std::string& keys);   // xdotool key names, e.g. "ctrl+s" "Retur
 bool Type(const std::string& text);   // printable ASCII without quotes
 bool ClickAt(POINT screen);
 bool ClickCentre(HWND window);
+
+// Drags the files (Linux paths) from an XDND source onto the top-level
+// window whose name contains titlePart and drops them at a screen point, as
+// a file manager would.
+bool DropFiles(const std::string& titlePart, POINT at, const std::vector<std::string>& linuxPaths);
 
 // A message box's text (its static control) and buttons.
 std::wstring MessageBoxText(HWND box);

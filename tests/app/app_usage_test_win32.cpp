@@ -463,6 +463,26 @@ TEST_F(AppUsage, Utf16BigEndianWithCrIsSavedBackTheSameApartFromTheEdit) {
     EXPECT_EQ(ReadBytes(folder + "/copy.md"), expected) << "a new name keeps the encoding and line ends";
 }
 
+TEST_F(AppUsage, DroppingThreeFilesOpensOnlyTheFirst) {
+    const std::string folder = Folder("drop");
+    std::vector<std::string> files;
+    for (const char* name : {"first.md", "second.md", "third.md"}) {
+        files.push_back(folder + "/" + name);
+        WriteBytes(files.back(), std::string("# Heading of ") + name + "\n");
+    }
+    Session s(std::nullopt);
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.WaitForTitle(TitleFor(L"Untitled", false)));
+    POINT header{300, 30};
+    ClientToScreen(s.window(), &header);
+    ASSERT_TRUE(DropFiles("Untitled", header, files)) << "the drop did not reach the window";
+    EXPECT_TRUE(s.WaitForTitle(TitleFor(L"first.md", false))) << Narrow(s.app().Title());
+    EXPECT_NE(TextOf(s.app().ReadingView()).find(L"Heading of first.md"), std::wstring::npos);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(s.app().Title(), TitleFor(L"first.md", false)) << "a later file replaced the first";
+    EXPECT_TRUE(s.app().Dialogs().empty());
+}
+
 // Filling the small disk so that the document fits but a second copy of it
 // (the temporary file) does not.
 class DiskFiller {
