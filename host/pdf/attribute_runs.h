@@ -14,6 +14,8 @@ struct AttributeRun {
     std::uint32_t start = 0;  // byte offsets, end exclusive
     std::uint32_t end = 0;
     std::int32_t value = 0;
+
+    friend bool operator==(const AttributeRun&, const AttributeRun&) = default;
 };
 
 class AttributeRuns {
