@@ -11,7 +11,7 @@ void AppendRun(InlineRuns& runs, std::u16string_view text, std::uint32_t style,
         runs.back().text.append(text);
         return;
     }
-    runs.push_back(InlineRun{std::u16string(text), style, link});
+    runs.push_back(InlineRun{RunText(text), style, link});
 }
 
 std::u16string PlainText(const InlineRuns& runs) {

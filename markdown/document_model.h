@@ -26,7 +26,8 @@
 //     adjacent runs share both style and link (AppendRun merges them).
 //   - A LF inside a run's text is a hard line break; soft breaks are spaces.
 //   - The runs of one link share its target's buffer (SharedText), so a long
-//     target over many runs is held once.
+//     target over many runs is held once. Run texts (RunText) are stretches
+//     of large shared buffers that the parser fills one after another.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "markdown/run_text.h"
 #include "markdown/shared_text.h"
 
 namespace wendle {
@@ -62,7 +64,7 @@ enum class ColumnAlign : std::int32_t {
 };
 
 struct InlineRun {
-    std::u16string text;   // never empty, except the run of an empty code block
+    RunText text;          // never empty, except the run of an empty code block
     std::uint32_t style = 0;  // InlineStyle bits
     SharedText link;       // target as written after unescaping; empty = no link
 

@@ -67,8 +67,9 @@ struct Frame {
 
 class InlineParser {
 public:
-    InlineParser(std::u16string_view text, const LinkReferences& references, InlineRuns& runs)
-        : text_(text), references_(references), sink_(runs), scanBudget_(4 * text.size() + 256),
+    InlineParser(std::u16string_view text, const LinkReferences& references, InlineRuns& runs,
+                 TextArena& arena)
+        : text_(text), references_(references), sink_(runs, arena), scanBudget_(4 * text.size() + 256),
           indexes_(text) {
         const std::size_t forced = testScanBudget.load(std::memory_order_relaxed);
         if (forced != kDefaultScanBudget) scanBudget_ = forced;
@@ -488,8 +489,15 @@ void SetInlineScanBudgetForTesting(std::size_t budget) {
 
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
                   std::uint32_t style, std::u16string_view link, int depth) {
-    InlineParser parser(text, references, runs);
+    TextArena arena;
+    InlineParser parser(text, references, runs, arena);
     parser.Parse(0, text.size(), style, LinkTarget{link, HashText(link), {}}, depth);
+}
+
+void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
+                  TextArena& arena) {
+    InlineParser parser(text, references, runs, arena);
+    parser.Parse(0, text.size(), 0, LinkTarget{}, 0);
 }
 
 }  // namespace wendle

@@ -26,4 +26,9 @@ void SetInlineScanBudgetForTesting(std::size_t budget);
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
                   std::uint32_t style = 0, std::u16string_view link = {}, int depth = 0);
 
+// The same with no style or link on top, the run texts written into arena:
+// one for a whole document, so that runs take no allocation each.
+void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
+                  TextArena& arena);
+
 }  // namespace wendle

@@ -25,7 +25,7 @@ struct LinkTarget {
 
 class RunSink {
 public:
-    explicit RunSink(InlineRuns& runs) : runs_(runs) {
+    RunSink(InlineRuns& runs, TextArena& arena) : runs_(runs), arena_(arena) {
         if (!runs_.empty()) {
             lastSize_ = runs_.back().link.size();
             lastHash_ = HashText(runs_.back().link);
@@ -41,12 +41,12 @@ public:
             if (last.style == style && lastSize_ == link.text.size() &&
                 ((lastData_ != nullptr && lastData_ == link.text.data()) ||
                  (lastHash_ == link.hash && std::u16string_view(last.link) == link.text))) {
-                last.text.append(piece);
+                arena_.Extend(last.text, piece);
                 return;
             }
         }
         if (link.shared.empty() && !link.text.empty()) link.shared = SharedText(link.text);
-        runs_.push_back(InlineRun{std::u16string(piece), style, link.shared});
+        runs_.push_back(InlineRun{arena_.Add(piece), style, link.shared});
         lastData_ = link.text.empty() ? nullptr : link.text.data();
         lastSize_ = link.text.size();
         lastHash_ = link.hash;
@@ -54,6 +54,7 @@ public:
 
 private:
     InlineRuns& runs_;
+    TextArena& arena_;
     const char16_t* lastData_ = nullptr;
     std::size_t lastSize_ = 0;
     std::uint64_t lastHash_ = HashText({});

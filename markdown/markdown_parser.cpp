@@ -96,7 +96,7 @@ private:
     void Paragraph(Block& block);
     // Lines that interrupt a paragraph or list item.
     static bool Interrupts(std::u16string_view trimmed);
-    InlineRuns Inlines(std::u16string_view text) const;
+    InlineRuns Inlines(std::u16string_view text);
 
     // The normalised copy of the input, made only when the input holds a CR;
     // lines are views into text_ or into the input itself.
@@ -105,6 +105,8 @@ private:
     std::vector<SourceLine> lines_;
     std::vector<bool> definition_;
     LinkReferences references_;
+    TextArena arena_;
+    InlineRuns scratch_;
     std::vector<ListLevel> lists_;
     std::int32_t lastListQuoteDepth_ = 0;
     std::size_t next_ = 0;  // first line not yet consumed
@@ -129,9 +131,14 @@ BlockParser::BlockParser(std::u16string_view text) : text_(text) {
     definition_.assign(lines_.size(), false);
 }
 
-InlineRuns BlockParser::Inlines(std::u16string_view text) const {
+// Parsed into a scratch array that keeps its room from block to block, then
+// moved into an array of exactly the runs' number: no growing per block.
+InlineRuns BlockParser::Inlines(std::u16string_view text) {
+    scratch_.clear();
+    ParseInlines(scratch_, text, references_, arena_);
     InlineRuns runs;
-    ParseInlines(runs, text, references_);
+    runs.reserve(scratch_.size());
+    for (InlineRun& run : scratch_) runs.push_back(std::move(run));
     return runs;
 }
 
@@ -182,7 +189,7 @@ void BlockParser::FencedCode(Block& block, std::size_t runLength, std::size_t le
         ++next_;
     }
     block.kind = BlockKind::CodeBlock;
-    block.inlines.push_back(InlineRun{std::move(code), Code, {}});
+    block.inlines.push_back(InlineRun{arena_.Add(code), Code, {}});
 }
 
 void BlockParser::AtxHeading(Block& block, std::u16string_view trimmed, std::size_t level) {
@@ -269,7 +276,7 @@ void BlockParser::IndentedCode(Block& block) {
         code.push_back(u'\n');
     }
     block.kind = BlockKind::CodeBlock;
-    block.inlines.push_back(InlineRun{std::move(code), Code, {}});
+    block.inlines.push_back(InlineRun{arena_.Add(code), Code, {}});
 }
 
 bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns) const {
