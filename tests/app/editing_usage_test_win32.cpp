@@ -183,9 +183,17 @@ TEST_F(EditingUsage, FormatCommandsFromKeysAndTheMenuAreEachUndoneInOneStep) {
         {"Numbered List from the menu", "ctrl+Home shift+Down shift+Down", "alt+o n", L"1. one two\r2. \rthree\r",
          {0, 14}},
         // ("&Block Quote" shares its mnemonic with "&Bold", which Wine's menus
-        // then choose at once; Task List has a letter of its own.)
+        // then choose at once; it is reached with the arrow keys below.)
         {"Task List from the menu", "ctrl+Home Down Down", "alt+o t", L"one two\r\r- [ ] three\r", {20, 20}},
         {"Ctrl+2 on a line", "ctrl+Home Down Down", "ctrl+2", L"one two\r\r## three\r", {17, 17}},
+        {"Ctrl+1 over all three lines", "ctrl+Home shift+Down shift+Down shift+End", "ctrl+1",
+         L"# one two\r# \r# three\r", {0, 20}},
+        {"Heading 3 from the menu", "ctrl+Home", "alt+o 3", L"### one two\r\rthree\r", {11, 11}},
+        {"Strikethrough from the menu", "ctrl+Home shift+End", "alt+o s", L"~~one two~~\r\rthree\r", {2, 9}},
+        {"Inline Code from the menu", "ctrl+Home shift+End", "alt+o c", L"`one two`\r\rthree\r", {1, 8}},
+        {"Bulleted List from the menu", "ctrl+Home", "alt+o u", L"- one two\r\rthree\r", {9, 9}},
+        // Block Quote, the menu's last item, reached with the arrow keys.
+        {"Block Quote from the menu", "ctrl+Home", "alt+o Up Return", L"> one two\r\rthree\r", {9, 9}},
     };
     for (const Step& step : steps) {
         if (step.select != nullptr) {
