@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <set>
@@ -20,6 +22,7 @@
 #include "app/link_activation_win32.h"
 #include "app/main_window_win32.h"
 #include "app/startup_win32.h"
+#include "app/text_range2_win32.h"
 #include "tests/support/test_files.h"
 
 namespace wendle {
@@ -244,6 +247,21 @@ TEST_F(LinkActivation, TheTargetIsReadBackFromTheReadingViewsField) {
     EXPECT_EQ(target, u"https://example.org/a?b");
     EXPECT_EQ(LinkTargetAt(view, {0, 3}), u"");  // plain text has no link
 }
+
+#if defined(__GNUC__) && !defined(_MSC_VER)
+// Wine offers no ITextRange2, so the declaration for the mingw headers is
+// checked against the interface's published layout instead: GetURL is slot
+// 84 (IUnknown 3, IDispatch 4, ITextRange 51, ITextSelection 10, then the 16
+// methods of ITextRange2 before it). In this ABI a pointer to a virtual
+// member holds 1 + the slot's byte offset in the vtable.
+TEST(TextRange2, GetUrlSitsInThePublishedVtableSlot) {
+    const auto member = &TextRange2::GetURL;
+    std::uintptr_t raw = 0;
+    static_assert(sizeof member >= sizeof raw);
+    std::memcpy(&raw, &member, sizeof raw);
+    EXPECT_EQ((raw - 1) / sizeof(void*), 84u);
+}
+#endif
 
 }  // namespace
 }  // namespace wendle
