@@ -122,27 +122,33 @@ std::int32_t OpcPackage::CreatePart(std::u16string_view name, std::u16string_vie
 std::int32_t OpcPackage::CreateRelationship(std::u16string_view sourcePart,
                                             std::u16string_view id, std::u16string_view type,
                                             std::u16string_view target, bool external) {
-    std::string source;
+    int source = PackageSource;
     if (!sourcePart.empty()) {
-        source = EncodeUtf8(sourcePart.substr(1));
-        const bool known = std::any_of(parts_.begin(), parts_.end(),
-                                       [&source](const Part& part) { return part.name == source; });
-        if (!known) return OpcNoSuchPart;
+        const std::string name = EncodeUtf8(sourcePart.substr(1));
+        const auto part = std::find_if(parts_.begin(), parts_.end(),
+                                       [&name](const Part& p) { return p.name == name; });
+        if (part == parts_.end()) return OpcNoSuchPart;
+        source = static_cast<int>(part - parts_.begin());
     }
     if (!IsRelationshipId(id)) return OpcInvalidRelationshipId;
     if (type.empty()) return OpcInvalidRelationshipType;
     std::string utf8Id = EncodeUtf8(id);
-    const bool taken =
-        std::any_of(relationships_.begin(), relationships_.end(), [&](const Relationship& r) {
-            return r.source == source && r.id == utf8Id;
-        });
-    if (taken) return OpcDuplicateRelationship;
-    relationships_.push_back(
-        {std::move(source), std::move(utf8Id), EscapeXmlText(type), EscapeXmlText(target), external});
+    if (ids_.count({source, utf8Id}) != 0) return OpcDuplicateRelationship;
+    std::string escapedType = EscapeXmlText(type);
+    auto knownType = std::find(types_.begin(), types_.end(), escapedType);
+    if (knownType == types_.end()) knownType = types_.insert(types_.end(), std::move(escapedType));
+    relationships_.push_back({source, std::move(utf8Id), static_cast<std::size_t>(knownType - types_.begin()),
+                              EscapeXmlText(target), external});
+    ids_.emplace(source, relationships_.back().id);
     return 0;
 }
 
-std::int32_t OpcPackage::WriteRelationshipsXml(const std::string& source, DeflatedEntry& entry) const {
+bool OpcPackage::HasRelationships(int source) const {
+    return std::any_of(relationships_.begin(), relationships_.end(),
+                       [source](const Relationship& r) { return r.source == source; });
+}
+
+std::int32_t OpcPackage::WriteRelationshipsXml(int source, DeflatedEntry& entry) const {
     EntryText xml(entry);
     xml += XmlDeclaration;
     xml += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
@@ -151,7 +157,7 @@ std::int32_t OpcPackage::WriteRelationshipsXml(const std::string& source, Deflat
         xml += "<Relationship Id=\"";
         xml += relationship.id;
         xml += "\" Type=\"";
-        xml += relationship.type;
+        xml += types_[relationship.type];
         xml += "\" Target=\"";
         xml += relationship.target;
         xml += "\"";
@@ -186,30 +192,27 @@ std::int32_t OpcPackage::Write(std::string& bytes) {
         entries.push_back({std::move(name), generated.back().get()});
         return generated.back().get();
     };
-    const auto hasRelationships = [this](const std::string& source) {
-        return std::any_of(relationships_.begin(), relationships_.end(),
-                           [&source](const Relationship& r) { return r.source == source; });
-    };
 
     DeflatedEntry* contentTypes = add("[Content_Types].xml");
     if (contentTypes == nullptr) return OutOfMemory;
     const std::string typesXml = ContentTypesXml();
     if (const std::int32_t status = contentTypes->Write(typesXml); status < 0) return status;
     if (const std::int32_t status = contentTypes->Finish(); status < 0) return status;
-    if (hasRelationships({})) {
+    if (HasRelationships(PackageSource)) {
         DeflatedEntry* entry = add(RelationshipsPartName({}));
         if (entry == nullptr) return OutOfMemory;
-        if (const std::int32_t status = WriteRelationshipsXml({}, *entry); status < 0) return status;
+        if (const std::int32_t status = WriteRelationshipsXml(PackageSource, *entry); status < 0) return status;
     }
     for (const Part& part : parts_) {
         if (const std::int32_t status = part.content->Finish(); status < 0) return status;
         entries.push_back({part.name, part.content.get()});
     }
-    for (const Part& part : parts_) {
-        if (!hasRelationships(part.name)) continue;
-        DeflatedEntry* entry = add(RelationshipsPartName(part.name));
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const int source = static_cast<int>(i);
+        if (!HasRelationships(source)) continue;
+        DeflatedEntry* entry = add(RelationshipsPartName(parts_[i].name));
         if (entry == nullptr) return OutOfMemory;
-        if (const std::int32_t status = WriteRelationshipsXml(part.name, *entry); status < 0) return status;
+        if (const std::int32_t status = WriteRelationshipsXml(source, *entry); status < 0) return status;
     }
     return WriteZipContainer(entries, bytes);
 }

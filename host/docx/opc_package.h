@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wendle {
@@ -54,19 +57,26 @@ private:
         std::string contentType;
         std::unique_ptr<DeflatedEntry> content;
     };
+    // A package has few sources and types but may have a relationship for
+    // each of hundreds of thousands of links.
+    static constexpr int PackageSource = -1;
     struct Relationship {
-        std::string source;  // part name as in Part::name; empty for the package
+        int source = PackageSource;  // index in parts_
         std::string id;
-        std::string type;
+        std::size_t type = 0;        // index in types_
         std::string target;
         bool external = false;
     };
 
-    std::int32_t WriteRelationshipsXml(const std::string& source, DeflatedEntry& entry) const;
+    bool HasRelationships(int source) const;
+    std::int32_t WriteRelationshipsXml(int source, DeflatedEntry& entry) const;
     std::string ContentTypesXml() const;
 
     std::vector<Part> parts_;
-    std::vector<Relationship> relationships_;
+    std::vector<std::string> types_;
+    // A deque keeps its elements in place, so ids_ can view their ids.
+    std::deque<Relationship> relationships_;
+    std::set<std::pair<int, std::string_view>> ids_;
 };
 
 }  // namespace wendle
