@@ -4,33 +4,52 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "markdown/run_text.h"
 
 namespace wendle {
 
 class SharedText {
 public:
     SharedText() = default;
-    SharedText(std::u16string_view text)
-        : text_(text.empty() ? nullptr : std::make_shared<const std::u16string>(text)) {}
+    SharedText(std::u16string_view text) {
+        if (text.empty()) return;
+        text_ = detail::TextChunk::Make(text.size());
+        std::memcpy(text_->units(), text.data(), text.size() * sizeof(char16_t));
+        text_->used = static_cast<std::uint32_t>(text.size());
+    }
     SharedText(const std::u16string& text) : SharedText(std::u16string_view(text)) {}
     SharedText(const char16_t* text) : SharedText(std::u16string_view(text)) {}
+    SharedText(const SharedText& other) noexcept : text_(other.text_) { detail::TextChunk::Retain(text_); }
+    SharedText(SharedText&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+    SharedText& operator=(SharedText other) noexcept {
+        std::swap(text_, other.text_);
+        return *this;
+    }
+    ~SharedText() { detail::TextChunk::Release(text_); }
 
-    std::u16string_view view() const noexcept { return text_ ? std::u16string_view(*text_) : std::u16string_view(); }
+    std::u16string_view view() const noexcept {
+        return text_ != nullptr ? std::u16string_view(text_->units(), text_->used) : std::u16string_view();
+    }
     operator std::u16string_view() const noexcept { return view(); }
 
-    bool empty() const noexcept { return !text_; }
-    std::size_t size() const noexcept { return text_ ? text_->size() : 0; }
+    bool empty() const noexcept { return text_ == nullptr; }
+    std::size_t size() const noexcept { return text_ != nullptr ? text_->used : 0; }
     const char16_t* data() const noexcept { return view().data(); }
-    char16_t front() const noexcept { return text_->front(); }
-    char16_t operator[](std::size_t i) const noexcept { return (*text_)[i]; }
+    char16_t front() const noexcept { return view().front(); }
+    char16_t operator[](std::size_t i) const noexcept { return view()[i]; }
     std::u16string_view::const_iterator begin() const noexcept { return view().begin(); }
     std::u16string_view::const_iterator end() const noexcept { return view().end(); }
 
     // False when this is the only holder of the buffer.
-    bool MayBeShared() const noexcept { return text_.use_count() > 1; }
+    bool MayBeShared() const noexcept {
+        return text_ != nullptr && text_->refs.load(std::memory_order_relaxed) > 1;
+    }
 
     // Copies of one SharedText (not merely equal texts).
     bool SharesBufferWith(const SharedText& other) const noexcept { return text_ == other.text_; }
@@ -45,7 +64,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::u16string> text_;  // null for the empty text
+    detail::TextChunk* text_ = nullptr;  // null for the empty text; one allocation with its units
 };
 
 }  // namespace wendle
