@@ -13,9 +13,17 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 }  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
-    // Never more code units than bytes; written in place, as push_back is not
-    // inlined for char16_t strings and dominated the decoding time.
-    std::u16string text(bytes.size(), u'\0');
+    // Written in place, as push_back is not inlined for char16_t strings and
+    // dominated the decoding time, into exactly the units that valid text
+    // needs (one per byte that starts a character, two for four-byte ones), so
+    // that a large document's text holds no unused room.
+    std::size_t needed = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        needed += (byte & 0xC0u) != 0x80u ? 1 : 0;
+        needed += byte >= 0xF0u && byte <= 0xF4u ? 1 : 0;
+    }
+    std::u16string text(needed, u'\0');
     std::size_t units = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
