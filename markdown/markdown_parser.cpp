@@ -17,9 +17,12 @@
 namespace wendle {
 namespace {
 
-// One line of the normalised input with its block-quote markers removed.
+// One line of the normalised input with its block-quote markers removed, as a
+// stretch of that input (BlockParser::Text gives its text): a large document
+// has hundreds of thousands of them.
 struct SourceLine {
-    std::u16string_view text;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
     std::int32_t quoteDepth = 0;
 };
 
@@ -29,10 +32,15 @@ struct ListLevel {
     std::int32_t nextNumber;
 };
 
+struct QuoteMarkers {
+    std::u16string_view text;  // the line after them
+    std::int32_t quoteDepth = 0;
+};
+
 // Removes the leading '>' markers of a line, each with up to 3 columns of
 // indentation before it and one space or tab after it.
-SourceLine StripQuoteMarkers(std::u16string_view line) {
-    SourceLine result{line, 0};
+QuoteMarkers StripQuoteMarkers(std::u16string_view line) {
+    QuoteMarkers result{line, 0};
     while (true) {
         std::size_t columns = 0;
         std::size_t i = 0;
@@ -97,6 +105,7 @@ private:
     // Lines that interrupt a paragraph or list item.
     static bool Interrupts(std::u16string_view trimmed);
     InlineRuns Inlines(std::u16string_view text);
+    std::u16string_view Text(const SourceLine& line) const { return text_.substr(line.offset, line.length); }
 
     // The normalised copy of the input, made only when the input holds a CR;
     // lines are views into text_ or into the input itself.
@@ -124,8 +133,10 @@ BlockParser::BlockParser(std::u16string_view text) : text_(text) {
     const char16_t* start = begin;
     while (start < end) {
         const char16_t* stop = std::find(start, end, u'\n');
-        lines_.push_back(StripQuoteMarkers(
-            all.substr(static_cast<std::size_t>(start - begin), static_cast<std::size_t>(stop - start))));
+        const QuoteMarkers stripped = StripQuoteMarkers(
+            all.substr(static_cast<std::size_t>(start - begin), static_cast<std::size_t>(stop - start)));
+        lines_.push_back(SourceLine{static_cast<std::uint32_t>(stripped.text.data() - begin),
+                                    static_cast<std::uint32_t>(stripped.text.size()), stripped.quoteDepth});
         start = stop + 1;
     }
     definition_.assign(lines_.size(), false);
@@ -150,13 +161,13 @@ void BlockParser::FindDefinitionsAndFences() {
         const SourceLine& line = lines_[i];
         if (fenceLength > 0) {
             if (line.quoteDepth == fenceQuoteDepth) {
-                if (IsClosingFence(line.text, fenceChar, fenceLength)) fenceLength = 0;
+                if (IsClosingFence(Text(line), fenceChar, fenceLength)) fenceLength = 0;
                 continue;
             }
             fenceLength = 0;
         }
-        if (Indentation(line.text).columns >= 4) continue;
-        const std::u16string_view trimmed = TrimSpacesAndTabs(line.text);
+        if (Indentation(Text(line)).columns >= 4) continue;
+        const std::u16string_view trimmed = TrimSpacesAndTabs(Text(line));
         const std::size_t run = FenceRunLength(trimmed);
         if (run > 0) {
             fenceLength = run;
@@ -170,22 +181,22 @@ void BlockParser::FindDefinitionsAndFences() {
 
 void BlockParser::FencedCode(Block& block, std::size_t runLength, std::size_t leading) {
     lists_.clear();
-    const char16_t fenceChar = TrimSpacesAndTabs(lines_[next_].text)[0];
+    const char16_t fenceChar = TrimSpacesAndTabs(Text(lines_[next_]))[0];
     ++next_;
     std::u16string code;
     bool first = true;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
         if (line.quoteDepth != block.quoteDepth) break;
-        if (IsClosingFence(line.text, fenceChar, runLength)) {
+        if (IsClosingFence(Text(line), fenceChar, runLength)) {
             ++next_;
             break;
         }
         if (!first) code.push_back(u'\n');
         first = false;
-        std::size_t strip = Indentation(line.text).characters;
+        std::size_t strip = Indentation(Text(line)).characters;
         if (leading < strip) strip = leading;
-        code.append(line.text.substr(strip));
+        code.append(Text(line).substr(strip));
         ++next_;
     }
     block.kind = BlockKind::CodeBlock;
@@ -239,16 +250,16 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
     ++next_;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
-        if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(line.text) ||
-            Indentation(line.text).columns <= indent ||
-            Interrupts(TrimSpacesAndTabs(line.text))) {
+        if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(Text(line)) ||
+            Indentation(Text(line)).columns <= indent ||
+            Interrupts(TrimSpacesAndTabs(Text(line)))) {
             break;
         }
         if (single) {
             joined.assign(text);
             single = false;
         }
-        AppendParagraphLine(joined, line.text, false);
+        AppendParagraphLine(joined, Text(line), false);
         ++next_;
     }
     lastListQuoteDepth_ = block.quoteDepth;
@@ -258,7 +269,7 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
 void BlockParser::IndentedCode(Block& block) {
     std::u16string code;
     while (true) {
-        const std::u16string_view line = lines_[next_].text;
+        const std::u16string_view line = Text(lines_[next_]);
         std::size_t columns = 0;
         std::size_t i = 0;
         while (i < line.size() && columns < 4 && IsSpaceOrTab(line[i])) {
@@ -269,8 +280,8 @@ void BlockParser::IndentedCode(Block& block) {
         ++next_;
         if (next_ >= lines_.size()) break;
         const SourceLine& following = lines_[next_];
-        if (following.quoteDepth != block.quoteDepth || IsBlank(following.text) ||
-            Indentation(following.text).columns < 4) {
+        if (following.quoteDepth != block.quoteDepth || IsBlank(Text(following)) ||
+            Indentation(Text(following)).columns < 4) {
             break;
         }
         code.push_back(u'\n');
@@ -284,7 +295,7 @@ bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAli
     const SourceLine& delimiter = lines_[next_ + 1];
     if (delimiter.quoteDepth != lines_[next_].quoteDepth) return false;
     if (trimmed.find(u'|') == std::u16string_view::npos) return false;
-    aligns = ParseDelimiterRow(delimiter.text);
+    aligns = ParseDelimiterRow(Text(delimiter));
     return !aligns.empty() && SplitTableRow(trimmed).size() == aligns.size();
 }
 
@@ -298,16 +309,16 @@ void BlockParser::AddTableRow(Block& block, std::u16string_view line) {
 void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
     block.kind = BlockKind::Table;
     block.columnAligns = std::move(aligns);
-    AddTableRow(block, lines_[next_].text);
+    AddTableRow(block, Text(lines_[next_]));
     next_ += 2;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
         // A blank line holds no '|' either.
         if (line.quoteDepth != block.quoteDepth || definition_[next_] ||
-            line.text.find(u'|') == std::u16string_view::npos) {
+            Text(line).find(u'|') == std::u16string_view::npos) {
             break;
         }
-        AddTableRow(block, line.text);
+        AddTableRow(block, Text(line));
         ++next_;
     }
 }
@@ -315,14 +326,14 @@ void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
 void BlockParser::Paragraph(Block& block) {
     // A one-line paragraph is parsed in place; lines are joined into a
     // buffer only from the second line on.
-    const std::u16string_view first = lines_[next_].text;
+    const std::u16string_view first = Text(lines_[next_]);
     std::u16string joined;
     bool single = true;
     ++next_;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
-        if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(line.text)) break;
-        const std::u16string_view trimmed = TrimSpacesAndTabs(line.text);
+        if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(Text(line))) break;
+        const std::u16string_view trimmed = TrimSpacesAndTabs(Text(line));
         const int setext = SetextLevel(trimmed);
         if (setext > 0) {
             block.kind = BlockKind::Heading;
@@ -335,7 +346,7 @@ void BlockParser::Paragraph(Block& block) {
             AppendParagraphLine(joined, first, true);
             single = false;
         }
-        AppendParagraphLine(joined, line.text, false);
+        AppendParagraphLine(joined, Text(line), false);
         ++next_;
     }
     block.inlines = Inlines(TrimSpacesAndTabs(single ? first : std::u16string_view(joined)));
@@ -343,7 +354,7 @@ void BlockParser::Paragraph(Block& block) {
 
 // The block that starts at next_, which is neither blank nor a definition.
 void BlockParser::NextBlock(Block& block) {
-    const std::u16string_view text = lines_[next_].text;
+    const std::u16string_view text = Text(lines_[next_]);
     const LineIndentation indentation = Indentation(text);
     const std::u16string_view trimmed = TrimSpacesAndTabs(text);
     if (indentation.columns < 4) {
@@ -383,7 +394,7 @@ Document BlockParser::Run() {
     Document document;
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
-        if (definition_[next_] || IsBlank(line.text)) {
+        if (definition_[next_] || IsBlank(Text(line))) {
             ++next_;
             continue;
         }
