@@ -1,11 +1,13 @@
-// wendle-export from a 16 MiB Markdown file (the largest that loads) to RTF,
-// against cmark and md4c turning the same file into HTML, all measured as
-// processes in one run. md4c has no command-line program here, so this
+// wendle-export from a 16 MiB Markdown file (the largest that loads) and from
+// a 1 MiB one to RTF, against cmark and md4c turning the same file into HTML,
+// all measured as processes in one run: time and peak memory, each beside its
+// peer with the ratio. md4c has no command-line program here, so this
 // executable runs it itself when started with --md4c FILE.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <md4c-html.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/corpus_text.h"
@@ -39,9 +42,13 @@ using wendle::bench::ReadFile;
 constexpr std::size_t InputBytes = 16u * 1024u * 1024u;
 constexpr int Runs = 5;
 
-// Runs the program to its end with standard output to /dev/null (or stdoutPath);
-// the wall-clock seconds, or -1 when it could not start or failed.
-double TimeProcess(const std::vector<std::string>& args, const char* stdoutPath = "/dev/null") {
+struct Measured {
+    double seconds = -1;  // -1: could not start or failed
+    double peakMiB = 0;   // the process's peak resident size
+};
+
+// Runs the program to its end with standard output to /dev/null (or stdoutPath).
+Measured RunMeasured(const std::vector<std::string>& args, const char* stdoutPath = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -53,19 +60,23 @@ double TimeProcess(const std::vector<std::string>& args, const char* stdoutPath 
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    if (spawned != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const double seconds = Seconds(Clock::now() - start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-double BestOf(const std::vector<std::string>& args) {
-    double best = 1e30;
+// The best time of Runs runs, with the peak of the last.
+Measured BestOf(const std::vector<std::string>& args) {
+    Measured best{1e30, 0};
     for (int i = 0; i < Runs; ++i) {
-        const double seconds = TimeProcess(args);
-        if (seconds < 0) return -1;
-        best = std::min(best, seconds);
+        const Measured run = RunMeasured(args);
+        if (run.seconds < 0) return {};
+        best.seconds = std::min(best.seconds, run.seconds);
+        best.peakMiB = run.peakMiB;
     }
     return best;
 }
@@ -107,6 +118,47 @@ void PrintStages(const fs::path& input, const fs::path& output) {
                 static_cast<double>(rtf.size()) / (1024.0 * 1024.0));
 }
 
+// One size: ours to RTF on standard output beside md4c and cmark to HTML.
+void CompareAt(const fs::path& self, const fs::path& exporter, const fs::path& work, std::size_t bytes) {
+    const fs::path input = work / "input.md";
+    const fs::path output = work / "output.rtf";
+    double mebibytes = 0;
+    {
+        // Released before the runs: a child's peak counts what this process
+        // held when it started the child.
+        const std::string text = CorpusText(CorpusFolder(), bytes);
+        std::ofstream(input, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        mebibytes = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    }
+    std::printf("\ninput: %.2f MiB of the shared corpus, repeated; best of %d runs each\n", mebibytes, Runs);
+
+    const Measured ours = BestOf({exporter.string(), input.string(), output.string()});
+    const Measured oursStdout = BestOf({exporter.string(), input.string(), "-"});
+    const Measured md4c = BestOf({self.string(), "--md4c", input.string()});
+    const Measured cmark = BestOf({"cmark", input.string()});
+    if (ours.seconds < 0 || oursStdout.seconds < 0) {
+        std::printf("wendle-export failed\n");
+        return;
+    }
+    std::printf("  %-42s %8s %10s %8s\n", "", "time", "peak", "x file");
+    const auto row = [&](const char* what, const Measured& m) {
+        if (m.seconds < 0) {
+            std::printf("  %-42s not available\n", what);
+            return;
+        }
+        std::printf("  %-42s %6.3f s %6.1f MiB %7.1fx\n", what, m.seconds, m.peakMiB, m.peakMiB / mebibytes);
+    };
+    row("wendle-export to RTF, a file (atomic)", ours);
+    row("wendle-export to RTF, standard output", oursStdout);
+    row("md4c to HTML", md4c);
+    row("cmark to HTML", cmark);
+    for (const auto& [name, peer] : {std::pair{"md4c", md4c}, std::pair{"cmark", cmark}}) {
+        if (peer.seconds < 0) continue;
+        std::printf("  against %-5s: time %.2fx theirs (stdout), memory %.2fx theirs\n", name,
+                    oursStdout.seconds / peer.seconds, oursStdout.peakMiB / peer.peakMiB);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,43 +167,17 @@ int main(int argc, char** argv) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path exporter = self.parent_path().parent_path() / "tools" / "wendle-export";
     const fs::path corpus = CorpusFolder();
-    const std::string text = fs::is_directory(corpus) ? CorpusText(corpus, InputBytes) : std::string();
-    if (text.empty() || !fs::exists(exporter)) {
+    if (!fs::is_directory(corpus) || CorpusText(corpus, 1024).empty() || !fs::exists(exporter)) {
         std::printf("needs the corpus at %s and %s\n", corpus.c_str(), exporter.c_str());
         return 1;
     }
     const fs::path work = fs::temp_directory_path() / "wendle-bench-export-rtf";
     fs::create_directories(work);
-    const fs::path input = work / "input.md";
-    const fs::path output = work / "output.rtf";
-    std::ofstream(input, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::printf("input: %.2f MiB of the shared corpus, repeated; best of %d runs each\n",
-                static_cast<double>(text.size()) / (1024.0 * 1024.0), Runs);
-
-    const double ours = BestOf({exporter.string(), input.string(), output.string()});
-    const double oursStdout = BestOf({exporter.string(), input.string(), "-"});
-    const double cmark = BestOf({"cmark", input.string()});
-    const double md4c = BestOf({self.string(), "--md4c", input.string()});
-    if (ours < 0) {
-        std::printf("wendle-export failed\n");
-        return 1;
-    }
-    std::printf("wendle-export to a file (atomic, flushed): %.3f s, %.0f MiB/s\n", ours,
-                static_cast<double>(text.size()) / (1024.0 * 1024.0) / ours);
-    std::printf("wendle-export to standard output:         %.3f s\n", oursStdout);
-    PrintStages(input, output);
-    if (cmark > 0) {
-        std::printf("cmark to HTML:                            %.3f s; wendle-export is %.2f times as fast (%.2f to stdout)\n",
-                    cmark, cmark / ours, cmark / oursStdout);
-    } else {
-        std::printf("cmark: not available\n");
-    }
-    if (md4c > 0) {
-        std::printf("md4c to HTML:                             %.3f s; wendle-export is %.2f times as fast (%.2f to stdout)\n",
-                    md4c, md4c / ours, md4c / oursStdout);
-    } else {
-        std::printf("md4c: not available\n");
-    }
+    std::printf("wendle-export to RTF against md4c and cmark to HTML (ratios above 1: we take more)\n");
+    CompareAt(self, exporter, work, InputBytes / 16);
+    CompareAt(self, exporter, work, InputBytes);
+    // In this process, so last: it grows this process's heap.
+    PrintStages(work / "input.md", work / "output.rtf");
     fs::remove_all(work);
     return 0;
 }
