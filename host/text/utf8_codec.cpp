@@ -1,6 +1,8 @@
 // Strict UTF-8 as RFC 3629 defines it, standing in for the system conversion:
 // overlong forms, encoded surrogates, values above U+10FFFF, stray
 // continuation bytes and truncated sequences are all rejected.
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/utf8.h"
@@ -10,6 +12,37 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+
+int CountBits(std::uint64_t bits) {
+    int count = 0;
+    for (; bits != 0; bits &= bits - 1) ++count;
+    return count;
+}
+
+// One unit per byte that is not a continuation byte (10xxxxxx), one more per
+// byte of 11110xxx or above (the lead of a four-byte form), eight bytes at a
+// time. Invalid text may count a few too many; decoding rejects it anyway.
+std::size_t UnitsNeeded(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t units = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if ((word & HighBits) == 0) {
+            units += 8;
+            continue;
+        }
+        const std::uint64_t continuation = word & ~(word << 1) & HighBits;
+        const std::uint64_t fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & HighBits;
+        units += 8 - static_cast<std::size_t>(CountBits(continuation)) + static_cast<std::size_t>(CountBits(fourByteLead));
+    }
+    for (; i < size; ++i) units += (IsContinuation(data[i]) ? 0u : 1u) + (data[i] >= 0xF0u ? 1u : 0u);
+    return units;
+}
+
 }  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
@@ -17,18 +50,23 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     // dominated the decoding time, into exactly the units that valid text
     // needs (one per byte that starts a character, two for four-byte ones), so
     // that a large document's text holds no unused room.
-    std::size_t needed = 0;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        needed += (byte & 0xC0u) != 0x80u ? 1 : 0;
-        needed += byte >= 0xF0u && byte <= 0xF4u ? 1 : 0;
-    }
-    std::u16string text(needed, u'\0');
+    std::u16string text(UnitsNeeded(bytes), u'\0');
     std::size_t units = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {
+        // Eight ASCII bytes at a time: most Markdown is mostly ASCII.
+        if (size - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & HighBits) == 0) {
+                for (std::size_t k = 0; k < 8; ++k) text[units + k] = static_cast<char16_t>(data[i + k]);
+                units += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char lead = data[i];
         if (lead < 0x80) {
             text[units++] = static_cast<char16_t>(lead);
