@@ -52,6 +52,21 @@ std::uint16_t GlyphIndex(PangoGlyph glyph) {
     return static_cast<std::uint16_t>(glyph & 0xFFFF);
 }
 
+struct ClusterStart {
+    int byte;
+    std::size_t glyph;  // first kept glyph of the cluster, or count when none
+};
+
+// What drawing one run works in, kept between runs so that drawing
+// allocates nothing once the buffers have grown.
+struct RunScratch {
+    std::vector<std::uint16_t> indices;
+    std::vector<float> advances;
+    std::vector<GlyphOffset> offsets;
+    std::vector<ClusterStart> clusters;
+    std::vector<std::uint16_t> clusterMap;
+};
+
 struct FontInfo {
     GObjectPtr<PangoFont> font;  // keeps the pointer key valid
     const HarfBuzzFace* face = nullptr;
@@ -66,6 +81,7 @@ public:
     std::unique_ptr<TextLayout> CreateTextLayout(std::u16string_view text, const TextFormat& format,
                                                  float maxWidth, float maxHeight) override;
     const FontInfo& InfoOf(PangoFont* font);
+    RunScratch& Scratch() { return scratch_; }
 
 private:
     GObjectPtr<PangoFontMap> fontMap_;
@@ -73,6 +89,7 @@ private:
     HbDrawFuncsPtr drawFuncs_;
     std::map<std::tuple<hb_face_t*, float>, std::unique_ptr<HarfBuzzFace>> faces_;
     std::unordered_map<PangoFont*, FontInfo> fonts_;
+    RunScratch scratch_;
 };
 
 // Pango keeps widths in int units of 1/1024 point, so a paragraph whose
@@ -409,14 +426,15 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
     // Glyphs in logical order; a right-to-left run starts at its right edge.
     // Empty glyphs (tabs, invisible characters) are left out, their advance
     // carried over so that the pen still moves by it.
-    std::vector<std::uint16_t> indices;
-    std::vector<float> advances;
-    std::vector<GlyphOffset> offsets;
-    struct ClusterStart {
-        int byte;
-        std::size_t glyph;  // first kept glyph of the cluster, or count when none
-    };
-    std::vector<ClusterStart> clusters;
+    RunScratch& scratch = system_.Scratch();
+    std::vector<std::uint16_t>& indices = scratch.indices;
+    std::vector<float>& advances = scratch.advances;
+    std::vector<GlyphOffset>& offsets = scratch.offsets;
+    std::vector<ClusterStart>& clusters = scratch.clusters;
+    indices.clear();
+    advances.clear();
+    offsets.clear();
+    clusters.clear();
     const float left = originX + Points(logical.x);
     float runX = rightToLeft ? left + Points(logical.width) : left;
     float carried = 0;
@@ -452,13 +470,16 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
     const std::uint32_t firstUnit = offsets_.UnitOf(firstByte);
     const std::uint32_t endUnit = offsets_.UnitOf(firstByte + static_cast<std::uint32_t>(item.length));
     const std::u16string_view text = std::u16string_view(text_).substr(firstUnit, endUnit - firstUnit);
-    std::vector<std::uint16_t> clusterMap(text.size(), static_cast<std::uint16_t>(indices.size()));
+    // Each character belongs to the last cluster that starts at or before its
+    // first byte; characters and clusters both go up in byte order.
+    std::vector<std::uint16_t>& clusterMap = scratch.clusterMap;
+    clusterMap.assign(text.size(), static_cast<std::uint16_t>(indices.size()));
+    std::size_t holder = 0;  // clusters before it start at or before the character
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<int>(offsets_.ByteOf(firstUnit + static_cast<std::uint32_t>(i)) - firstByte);
-        auto holder = std::upper_bound(clusters.begin(), clusters.end(), byte,
-                                       [](int b, const ClusterStart& c) { return b < c.byte; });
-        if (holder == clusters.begin()) continue;
-        clusterMap[i] = static_cast<std::uint16_t>(std::min((holder - 1)->glyph, indices.size()));
+        while (holder < clusters.size() && clusters[holder].byte <= byte) ++holder;
+        if (holder == 0) continue;
+        clusterMap[i] = static_cast<std::uint16_t>(std::min(clusters[holder - 1].glyph, indices.size()));
     }
 
     bool underline = false;
