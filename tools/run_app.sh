@@ -17,7 +17,8 @@ input=${1:-}
 if [ ! -f "$build/windows/build.ninja" ]; then
   cmake --preset windows -B "$build/windows" >/dev/null
 fi
-cmake --build "$build/windows" --target WendlesmarchMarkdown
+# The user guide sits beside the program, so Help > User Guide finds it.
+cmake --build "$build/windows" --target WendlesmarchMarkdown wendle_user_guide
 exe=$build/windows/app/WendlesmarchMarkdown.exe
 [ -f "$exe" ] || die "WendlesmarchMarkdown.exe was not built"
 
