@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "tests/reading/run_process.h"
 #include "text/unique_handle_win32.h"
@@ -72,9 +73,19 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
         startup.hStdOutput = out.get();
         startup.hStdError = err.get();
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                            nullptr, &startup, &process)) {
-            throw std::runtime_error("could not start " + program.string());
+        // Under Wine on a loaded machine a start now and then fails for a
+        // moment; a few tries keep that from failing a test about the program.
+        bool started = false;
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            if (attempt > 0) Sleep(200);
+            started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                     nullptr, nullptr, &startup, &process) != FALSE;
+            if (!started) error = GetLastError();
+        }
+        if (!started) {
+            throw std::runtime_error("could not start " + program.string() + " (error " +
+                                     std::to_string(error) + ")");
         }
         const UniqueKernelHandle processHandle(process.hProcess);
         const UniqueKernelHandle threadHandle(process.hThread);
