@@ -12,6 +12,7 @@
 #include "markdown/link_references.h"
 #include "markdown/link_targets.h"
 #include "markdown/markdown_text.h"
+#include "text/find_unit.h"
 #include "text/line_endings.h"
 
 namespace wendle {
@@ -122,7 +123,7 @@ private:
 };
 
 BlockParser::BlockParser(std::u16string_view text) : text_(text) {
-    if (text.find(u'\r') != std::u16string_view::npos) {
+    if (FindUnit(text.data(), text.data() + text.size(), u'\r') != text.data() + text.size()) {
         normalized_ = NormalizeLineEndings(text);
         text_ = normalized_;
     }
@@ -132,7 +133,7 @@ BlockParser::BlockParser(std::u16string_view text) : text_(text) {
     const char16_t* const end = begin + all.size();
     const char16_t* start = begin;
     while (start < end) {
-        const char16_t* stop = std::find(start, end, u'\n');
+        const char16_t* stop = FindUnit(start, end, u'\n');
         const QuoteMarkers stripped = StripQuoteMarkers(
             all.substr(static_cast<std::size_t>(start - begin), static_cast<std::size_t>(stop - start)));
         lines_.push_back(SourceLine{static_cast<std::uint32_t>(stripped.text.data() - begin),

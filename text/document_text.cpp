@@ -6,6 +6,7 @@
 #include "text/line_endings.h"
 #include "text/atomic_file.h"
 #include "text/document_file.h"
+#include "text/find_unit.h"
 #include "text/utf8.h"
 
 namespace wendle {
@@ -63,7 +64,7 @@ DocumentText DecodeDocumentBytes(std::string_view bytes) {
     }
     document.lineEnding = DetectLineEnding(decoded);
     // Text with LF breaks only is already normal: no second copy of it.
-    if (decoded.find(u'\r') == std::u16string::npos) {
+    if (FindUnit(decoded.data(), decoded.data() + decoded.size(), u'\r') == decoded.data() + decoded.size()) {
         document.text = std::move(decoded);
     } else {
         document.text = NormalizeLineEndings(decoded);
