@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "markdown/block_rules.h"
@@ -148,6 +149,10 @@ BlockParser::BlockParser(std::u16string_view text) : text_(text) {
 InlineRuns BlockParser::Inlines(std::u16string_view text) {
     scratch_.clear();
     ParseInlines(scratch_, text, references_, arena_);
+    // A block of many runs takes the scratch array itself, at most twice its
+    // size, rather than a second copy of it.
+    constexpr std::size_t ManyRuns = 64;
+    if (scratch_.size() > ManyRuns) return std::exchange(scratch_, InlineRuns());
     InlineRuns runs;
     runs.reserve(scratch_.size());
     for (InlineRun& run : scratch_) runs.push_back(std::move(run));
@@ -392,7 +397,15 @@ void BlockParser::NextBlock(Block& block) {
 
 Document BlockParser::Run() {
     FindDefinitionsAndFences();
+    // Every block starts on a line of its own that is neither blank nor a
+    // definition: room for that many blocks is never outgrown, so the array
+    // is not copied while it grows, and room never used costs no memory.
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!definition_[i] && !IsBlank(Text(lines_[i]))) ++most;
+    }
     Document document;
+    document.reserve(most);
     while (next_ < lines_.size()) {
         const SourceLine& line = lines_[next_];
         if (definition_[next_] || IsBlank(Text(line))) {
