@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <urlmon.h>
 
+#include <algorithm>
+
 #include "docx/document_xml.h"
 #include "docx/styles_xml.h"
 #include "docx/word_package.h"
@@ -38,14 +40,34 @@ private:
     void* data_;
 };
 
-// The body goes into its part's stream piece by piece as it is written.
+// The body goes into its part's stream in large pieces: a part stream may
+// grow to the exact size on each write, copying all that came before (Wine's
+// does), so pieces grow with what was written, which keeps that copying in
+// proportion to the body, while the body is never whole in our memory beside
+// the packaging API's copy.
 class StreamSink final : public ByteSink {
 public:
-    explicit StreamSink(IStream* stream) : stream_(stream) {}
-    void Write(std::string_view bytes) override { WriteWordPart(stream_, bytes); }
+    explicit StreamSink(IStream* stream) : stream_(stream) { pending_.reserve(PieceBytes); }
+
+    void Write(std::string_view bytes) override {
+        pending_ += bytes;
+        if (pending_.size() >= std::max(PieceBytes, written_ / 2)) Finish();
+    }
+
+    // Writes what is pending.
+    void Finish() {
+        if (pending_.empty()) return;
+        WriteWordPart(stream_, pending_);
+        written_ += pending_.size();
+        pending_.clear();
+    }
 
 private:
+    static constexpr std::size_t PieceBytes = 16 * 1024 * 1024;
+
     IStream* stream_;
+    std::string pending_;
+    std::size_t written_ = 0;
 };
 
 }  // namespace
@@ -151,6 +173,7 @@ void ExportWordDocument(const std::u16string& path, const Document& blocks) {
         const ComPtr<IStream> stream = WordPartStream(documentPart.Get());
         StreamSink body(stream.Get());
         WriteDocumentXml(blocks, state, body);
+        body.Finish();
     }
     AddWordPart(factory.Get(), parts.Get(), StylesPartName, StylesContentType, BuildStylesXml());
     AddWordPart(factory.Get(), parts.Get(), NumberingPartName, NumberingContentType,
