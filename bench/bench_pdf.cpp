@@ -78,7 +78,7 @@ std::string Repeat(const std::string& unit, std::size_t size) {
 
 struct Shape {
     const char* name;
-    std::function<std::string(std::size_t)> make;  // about this many bytes
+    std::function<std::string(std::size_t)> make;  // at most this many bytes
 };
 
 std::vector<Shape> Shapes() {
@@ -94,8 +94,11 @@ std::vector<Shape> Shapes() {
         {"one-letter paragraphs", [](std::size_t n) { return Repeat("a\n\n", n); }},
         {"numbered paragraphs", [](std::size_t n) {
              std::string text;
-             for (std::size_t i = 0; text.size() < n; ++i) text += "p" + std::to_string(i) + "\n\n";
-             return text;
+             for (std::size_t i = 0;; ++i) {
+                 const std::string paragraph = "p" + std::to_string(i) + "\n\n";
+                 if (text.size() + paragraph.size() > n) return text;
+                 text += paragraph;
+             }
          }},
         {"links in one paragraph", [](std::size_t n) { return Repeat("[ab](http://x) ", n); }},
         {"links, 20 to a paragraph", [](std::size_t n) {
@@ -106,7 +109,8 @@ std::vector<Shape> Shapes() {
          }},
         {"list items", [](std::size_t n) { return Repeat("- item with a few words\n", n); }},
         {"table rows", [](std::size_t n) {
-             return "| a | b | c |\n|---|:-:|--:|\n" + Repeat("| cell one | **two** | `3` |\n", n);
+             const std::string header = "| a | b | c |\n|---|:-:|--:|\n";
+             return header + Repeat("| cell one | **two** | `3` |\n", n - header.size());
          }},
         {"one unbroken word", [](std::size_t n) { return Repeat("x", n); }},
     };
@@ -277,8 +281,11 @@ void ShapeTable(const char* self, bool quick) {
                     large.seconds / small.seconds);
         if (!quick) {
             const Measured huge = Measure(self, i, 16, 1);
-            std::printf(" %7.2f s %5.0f MiB %5.0f MiB %5.0f MiB", huge.seconds, huge.output, huge.peak,
-                        huge.peak - huge.output);
+            if (huge.seconds < 0)
+                std::printf(" %9s", "failed");
+            else
+                std::printf(" %7.2f s %5.0f MiB %5.0f MiB %5.0f MiB", huge.seconds, huge.output, huge.peak,
+                            huge.peak - huge.output);
         }
         std::printf("\n");
         std::fflush(stdout);
