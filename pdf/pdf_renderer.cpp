@@ -1,5 +1,7 @@
 #include "pdf/pdf_renderer.h"
 
+#include <algorithm>
+
 namespace wendle {
 namespace {
 
@@ -55,15 +57,15 @@ void PdfTextRenderer::DrawGlyphRun(const DrawContext& context, float originX, fl
     }
     for (std::size_t g = 0; g < count; ++g) glyphTextStart_[g + 1] += glyphTextStart_[g];
     if (glyphTextStart_[count] > 0) {
+        // Filling moves each glyph's start on to the next glyph's start;
+        // shifting the starts one place back restores them.
         glyphText_.resize(glyphTextStart_[count]);
-        std::vector<std::uint32_t>& next = glyphTextStart_;  // shifted back below
         for (std::size_t i = 0; i < length; ++i) {
             const std::size_t glyph = description->clusterMap[i];
-            if (glyph < count) glyphText_[next[glyph]++] = description->text[i];
+            if (glyph < count) glyphText_[glyphTextStart_[glyph]++] = description->text[i];
         }
-        // Each start has moved to the next glyph's start: move them back.
-        for (std::size_t g = count; g > 0; --g) next[g] = next[g - 1];
-        next[0] = 0;
+        std::copy_backward(glyphTextStart_.begin(), glyphTextStart_.end() - 1, glyphTextStart_.end());
+        glyphTextStart_[0] = 0;
     }
     auto textOf = [&](std::size_t glyph) {
         return std::u16string_view(glyphText_).substr(glyphTextStart_[glyph],
