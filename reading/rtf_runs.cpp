@@ -3,18 +3,28 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace wendle {
 namespace {
 
-// "\uN?" with N the code unit read as a signed 16-bit number; the "?" is the
-// one-character fallback that "\uc1" in the header tells readers to skip.
-void AppendUnicodeEscape(std::string& out, char16_t unit) {
-    char escape[10] = {'\\', 'u'};
-    char* end = std::to_chars(escape + 2, escape + sizeof escape - 1, static_cast<std::int16_t>(unit)).ptr;
-    *end++ = '?';
-    out.append(escape, end);
+// "\uN?" at out with N the code unit read as a signed 16-bit number; the "?"
+// is the one-character fallback that "\uc1" in the header tells readers to
+// skip. At most 9 bytes; returns the end.
+char* PutUnicodeEscape(char* out, char16_t unit) {
+    *out++ = '\\';
+    *out++ = 'u';
+    out = std::to_chars(out, out + 6, static_cast<std::int16_t>(unit)).ptr;
+    *out++ = '?';
+    return out;
+}
+
+// Appends text through a small buffer: one append per kilobyte instead of one
+// per escape.
+char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 // Units written as themselves, by mode (text, field instruction): printable
@@ -39,44 +49,39 @@ bool IsPlain(char16_t ch, bool fieldInstruction) {
 }  // namespace
 
 void AppendEscapedRtfText(std::string& out, std::u16string_view text, bool fieldInstruction) {
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        // Copy the stretch of plain units in one go: most text is just that.
-        std::size_t end = i;
-        while (end < size && IsPlain(text[end], fieldInstruction)) ++end;
-        // Narrowed through a small buffer, so that the result is written once
-        // instead of first cleared by a resize.
-        while (i < end) {
-            char narrow[512];
-            const std::size_t count = std::min(end - i, sizeof narrow);
-            for (std::size_t k = 0; k < count; ++k) narrow[k] = static_cast<char>(text[i + k]);
-            out.append(narrow, count);
-            i += count;
+    char buffer[1024];
+    char* at = buffer;
+    // Room for the longest piece one unit becomes ("\u-32768?").
+    char* const full = buffer + sizeof buffer - 16;
+    for (const char16_t ch : text) {
+        if (at > full) {
+            out.append(buffer, static_cast<std::size_t>(at - buffer));
+            at = buffer;
         }
-        if (i == size) break;
-        const char16_t ch = text[i++];
-        if (ch == u'\\' || ch == u'{' || ch == u'}') {
-            out += '\\';
-            out += static_cast<char>(ch);
+        if (IsPlain(ch, fieldInstruction)) {
+            *at++ = static_cast<char>(ch);
+        } else if (ch == u'\\' || ch == u'{' || ch == u'}') {
+            *at++ = '\\';
+            *at++ = static_cast<char>(ch);
         } else if (fieldInstruction) {
             // The target sits inside a quoted instruction, where these would
             // end the quote or the line.
             switch (ch) {
-            case u'"': out += "%22"; break;
-            case u'\n': out += "%0A"; break;
-            case u'\r': out += "%0D"; break;
-            case u'\t': out += "%09"; break;
-            default: AppendUnicodeEscape(out, ch); break;
+            case u'"': at = Put(at, "%22"); break;
+            case u'\n': at = Put(at, "%0A"); break;
+            case u'\r': at = Put(at, "%0D"); break;
+            case u'\t': at = Put(at, "%09"); break;
+            default: at = PutUnicodeEscape(at, ch); break;
             }
         } else if (ch == u'\n') {
-            out += "\\line ";
+            at = Put(at, "\\line ");
         } else if (ch == u'\t') {
-            out += "\\tab ";
+            at = Put(at, "\\tab ");
         } else {
-            AppendUnicodeEscape(out, ch);
+            at = PutUnicodeEscape(at, ch);
         }
     }
+    out.append(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 std::string EscapeRtfText(std::u16string_view text, bool fieldInstruction) {
