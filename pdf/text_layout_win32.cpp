@@ -9,6 +9,8 @@
 
 #include <exception>
 #include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "pdf/pdf_page.h"
@@ -260,7 +262,14 @@ public:
     }
 
 private:
+    // One text format per family, weight, size, alignment and tab stop: the
+    // blocks of a document use a handful, and a format is never changed once
+    // layouts are made from it.
+    using FormatKey = std::tuple<std::u16string, std::int32_t, float, TextAlignment, float>;
+    IDWriteTextFormat* FormatFor(const TextFormat& format);
+
     ComPtr<IDWriteFactory> factory_;
+    std::map<FormatKey, ComPtr<IDWriteTextFormat>> formats_;
     std::map<IDWriteFontFace*, std::unique_ptr<DWriteFace>> faces_;
     std::map<const TextEffect*, std::unique_ptr<Effect>> effects_;
 };
@@ -366,26 +375,34 @@ private:
     DWriteTextSystem& system_;
 };
 
-std::unique_ptr<TextLayout> DWriteTextSystem::CreateTextLayout(std::u16string_view text,
-                                                               const TextFormat& format, float maxWidth,
-                                                               float maxHeight) {
+IDWriteTextFormat* DWriteTextSystem::FormatFor(const TextFormat& format) {
+    ComPtr<IDWriteTextFormat>& textFormat = formats_[FormatKey{std::u16string(format.family), format.weight, format.size,
+                                                               format.alignment, format.incrementalTabStop}];
+    if (textFormat) return textFormat.Get();
     const std::u16string family(format.family);
-    ComPtr<IDWriteTextFormat> textFormat;
+    ComPtr<IDWriteTextFormat> made;
     CheckHResult(factory_->CreateTextFormat(WideText(family), nullptr,
                                             static_cast<DWRITE_FONT_WEIGHT>(format.weight),
                                             DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, format.size,
-                                            L"", textFormat.GetAddressOf()),
+                                            L"", made.GetAddressOf()),
                  "Could not load the PDF text format");
     switch (format.alignment) {
-    case TextAlignment::Center: textFormat->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER); break;
-    case TextAlignment::Trailing: textFormat->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_TRAILING); break;
+    case TextAlignment::Center: made->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER); break;
+    case TextAlignment::Trailing: made->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_TRAILING); break;
     case TextAlignment::Leading: break;
     }
-    textFormat->SetIncrementalTabStop(format.incrementalTabStop);
+    made->SetIncrementalTabStop(format.incrementalTabStop);
+    textFormat = std::move(made);
+    return textFormat.Get();
+}
 
-    const std::u16string copy(text);
+std::unique_ptr<TextLayout> DWriteTextSystem::CreateTextLayout(std::u16string_view text,
+                                                               const TextFormat& format, float maxWidth,
+                                                               float maxHeight) {
+    IDWriteTextFormat* textFormat = FormatFor(format);
+    // DirectWrite copies the text; it needs no terminator.
     ComPtr<IDWriteTextLayout> layout;
-    CheckHResult(factory_->CreateTextLayout(WideText(copy), static_cast<UINT32>(copy.size()), textFormat.Get(),
+    CheckHResult(factory_->CreateTextLayout(WideChars(text), static_cast<UINT32>(text.size()), textFormat,
                                             maxWidth, maxHeight, layout.GetAddressOf()),
                  "Could not lay out PDF text");
     return std::make_unique<DWriteTextLayout>(std::move(layout), *this);
