@@ -17,12 +17,14 @@ bool HasLineBreakOrTab(std::u16string_view target) {
 std::string ChooseHyperlinkAttribute(WordExportState& state, std::u16string_view link) {
     if (IsWebLink(link) && !HasLineBreakOrTab(link)) {
         // A target already numbered has parsed before.
-        auto entry = state.linkIds.find(std::u16string(link));
-        if (entry == state.linkIds.end()) {
+        auto known = state.linkNumbers.find(link);
+        if (known == state.linkNumbers.end()) {
             if (ParseUri(link, UriCanonicalize) < 0) return {};
-            entry = state.linkIds.emplace(std::u16string(link), static_cast<int>(state.linkIds.size()) + 1).first;
+            const auto entry =
+                state.linkIds.emplace(std::u16string(link), static_cast<int>(state.linkIds.size()) + 1).first;
+            known = state.linkNumbers.emplace(entry->first, entry->second).first;
         }
-        return "r:id=\"link" + std::to_string(entry->second) + "\"";
+        return "r:id=\"link" + std::to_string(known->second) + "\"";
     }
     if (!link.empty() && link.front() == u'#') {
         const auto bookmark = state.headingBookmarks.find(std::u16string(link.substr(1)));
