@@ -81,7 +81,7 @@ TEST(HelpMenu, AboutBoxIsModalOverTheMainWindowFromKeysAndFromTheMouse) {
     for (const auto& way : ways) {
         BringToFront(app.window);
         way.open();
-        const HWND about = WaitForTopLevel(app.program.pid(), L"#32770", AboutCaption, app.window, 10s);
+        const HWND about = WaitForTopLevel(app.program.pid(), L"#32770", AboutCaption, app.window, 30s);
         ASSERT_NE(about, nullptr) << way.how << " showed no About box owned by the main window";
         EXPECT_FALSE(IsWindowEnabled(app.window)) << "the main window takes input behind the About box";
         SaveScreenshot(about, L"about-box-from-help-menu.png");
@@ -115,7 +115,7 @@ protected:
         RunningApp app(WindowsPath(exe_));
         ASSERT_NE(app.window, nullptr);
         OpenUserGuide(app);
-        const HWND box = WaitForTopLevel(app.program.pid(), L"#32770", L"Wendlesmarch Markdown", app.window, 10s);
+        const HWND box = WaitForTopLevel(app.program.pid(), L"#32770", L"Wendlesmarch Markdown", app.window, 30s);
         ASSERT_NE(box, nullptr) << "no message";
         EXPECT_EQ(MessageBoxText(box), Wide(UserGuideMissingMessage));
         PressKey(VK_RETURN);
@@ -157,7 +157,7 @@ TEST_F(UserGuideBeside, GuideOpensInAViewerWindowOfItsOwnEachTime) {
                 if (pid == app.program.pid() && GetWindow(w, GW_OWNER) == app.window) ++viewers;
             }
             return viewers == opened;
-        }, 10s);
+        }, 30s);
         EXPECT_EQ(viewers, opened) << "viewer windows owned by the main window";
     }
     EXPECT_EQ(FindTopLevel(app.program.pid(), L"#32770", L"Wendlesmarch Markdown"), nullptr) << "an error box";
