@@ -124,7 +124,9 @@ void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& 
                 AppendWord(out, "\\cellx", static_cast<long long>(c + 1) * cellWidth);
             }
             for (std::size_t c = 0; c < columns; ++c) {
-                out += "\\pard\\intbl\\sa100\\sb100\\f0\\fs22\\cf1";
+                // \plain: a heading before the table sets bold for its whole
+                // paragraph, and \pard alone would carry it into every cell.
+                out += "\\pard\\plain\\intbl\\sa100\\sb100\\f0\\fs22\\cf1";
                 out += AlignmentWord(block.columnAligns[c]);
                 // Rows always have one cell per column; a short row still
                 // gets its cells so that the row stays well formed.

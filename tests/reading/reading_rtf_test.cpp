@@ -139,7 +139,7 @@ TEST(BuildReadingRtf, TableRowsCellsAndAlignment) {
     const std::string border = R"(\brdrs\brdrw12\brdrcf4)";
     const std::string cellBorders =
         "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border;
-    const std::string cell = R"(\pard\intbl\sa100\sb100\f0\fs22\cf1)";
+    const std::string cell = R"(\pard\plain\intbl\sa100\sb100\f0\fs22\cf1)";
     const std::string expected =
         R"(\trowd\trgaph85\trleft0)" + cellBorders + R"(\clcbpat5\cellx4200)" + cellBorders +
         R"(\clcbpat5\cellx8400)" + cell + R"(\qc {\b r0c0}\cell )" + cell + R"(\qr {\b r0c1}\cell \row )" +

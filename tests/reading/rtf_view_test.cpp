@@ -142,6 +142,28 @@ TEST_F(RtfView, ShowsTableCellsInOrder) {
     }
 }
 
+// A heading sets bold for its whole paragraph; a table right after it must
+// not carry that into its body cells (only the header row is bold).
+TEST_F(RtfView, TableAfterAHeadingHasPlainBodyCells) {
+    Block table;
+    table.kind = BlockKind::Table;
+    table.columnAligns = {ColumnAlign::Left};
+    table.rows = {{Runs(u"Name")}, {Runs(u"a.md")}};
+    const std::u16string text = Show({Make(BlockKind::Heading, Runs(u"Files")), table});
+    const auto boldAt = [&](std::u16string_view cell) {
+        const std::size_t found = text.find(cell);
+        EXPECT_NE(found, std::u16string::npos);
+        CHARRANGE range{static_cast<LONG>(found), static_cast<LONG>(found + cell.size())};
+        SendMessageW(view_.get(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof format;
+        SendMessageW(view_.get(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return (format.dwMask & CFM_BOLD) != 0 && (format.dwEffects & CFE_BOLD) != 0;
+    };
+    EXPECT_TRUE(boldAt(u"Name")) << "the header row";
+    EXPECT_FALSE(boldAt(u"a.md")) << "a body cell";
+}
+
 // The control shows the field result as the link's text. Wine's control
 // drops field results, so there only the text around the link is checked.
 TEST_F(RtfView, ShowsLinkTextInPlace) {
