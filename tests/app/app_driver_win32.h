@@ -14,22 +14,12 @@
 #include <vector>
 
 #include "tests/app/window_capture_win32.h"
+#include "tests/app/window_queries_win32.h"
 
 namespace wendle::testing {
 
 using namespace std::chrono_literals;
 
-// Under Wine the test environment holds Linux paths, and Wine shows the root
-// as drive Z:. Windows paths pass unchanged.
-std::wstring WindowsPath(const std::string& path);
-std::wstring EnvironmentPath(const char* name);
-
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
-
-std::wstring ClassOf(HWND window);
-// WM_GETTEXT is marshalled across processes, so this reads a control's own text.
-std::wstring TextOf(HWND window);
-std::string Narrow(const std::wstring& text);
 bool IsShown(HWND window);
 
 struct Child {

@@ -9,20 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "tests/app/window_queries_win32.h"
+
 namespace wendle::testing {
 
 using namespace std::chrono_literals;
-
-// Under Wine the environment holds Linux paths, which Wine shows on drive Z:.
-std::wstring WindowsPath(const std::string& path);
-std::wstring EnvironmentPath(const char* name);
-
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
-
-std::wstring ClassOf(HWND window);
-// A window's own text, also across processes.
-std::wstring TextOf(HWND window);
-std::string Narrow(const std::wstring& text);
 
 // The first top-level window of process pid with the class and exact title
 // (either may be null to match any), and, unless owner is null, that owner.
