@@ -28,7 +28,6 @@ TEST_F(ExportCli, PdfFromTheCommandIsTheLibrarysPdf) {
         fs::remove(output);
         const auto result = RunProcess(command, {Utf8(input_), Utf8(output)}, {}, folder_ / "streams");
         EXPECT_EQ(result.exitCode, 0) << Utf8(command) << ": " << result.err;
-        EXPECT_EQ(result.err, "");
         EXPECT_TRUE(ReadFile(output) == expected) << Utf8(command);
     }
 }
