@@ -1,10 +1,14 @@
 #include "reading/rtf_runs.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace wendle {
 namespace {
@@ -13,9 +17,33 @@ namespace {
 // is the one-character fallback that "\uc1" in the header tells readers to
 // skip. At most 9 bytes; returns the end.
 char* PutUnicodeEscape(char* out, char16_t unit) {
+    // Pairs of decimal digits, "00" to "99".
+    static constexpr char Pairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
     *out++ = '\\';
     *out++ = 'u';
-    out = std::to_chars(out, out + 6, static_cast<std::int16_t>(unit)).ptr;
+    unsigned value = unit;
+    if (value >= 0x8000) {
+        *out++ = '-';
+        value = 0x10000 - value;
+    }
+    // Written right to left into their place, two digits a step.
+    const int digits =
+        value >= 10000 ? 5 : value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    char* digit = out + digits;
+    while (value >= 100) {
+        const unsigned pair = value % 100;
+        value /= 100;
+        digit -= 2;
+        std::memcpy(digit, Pairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        std::memcpy(digit - 2, Pairs + 2 * value, 2);
+    } else {
+        digit[-1] = static_cast<char>('0' + value);
+    }
+    out += digits;
     *out++ = '?';
     return out;
 }
@@ -42,43 +70,96 @@ struct PlainTable {
 };
 constexpr PlainTable Plain;
 
-bool IsPlain(char16_t ch, bool fieldInstruction) {
-    return ch < 128 && Plain.plain[fieldInstruction ? 1 : 0][ch];
+// How many units from the start of [from, end) are plain, counted a block of
+// eight at a time; stops at the first block that holds another unit, so the
+// count can be short of the whole stretch.
+std::size_t PlainBlockUnits(const char16_t* from, const char16_t* end, bool fieldInstruction) {
+    std::size_t count = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Printable ASCII, biased so that one signed comparison tests the range.
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000 - 0x20));
+    const __m128i bound = _mm_set1_epi16(static_cast<short>(0x8000 + 0x7F - 0x20));
+    const __m128i backslash = _mm_set1_epi16('\\');
+    const __m128i open = _mm_set1_epi16('{');
+    const __m128i close = _mm_set1_epi16('}');
+    const __m128i quote = _mm_set1_epi16(fieldInstruction ? '"' : '\\');
+    while (end - from >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i printable = _mm_cmplt_epi16(_mm_add_epi16(units, bias), bound);
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, backslash), _mm_cmpeq_epi16(units, open)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, close), _mm_cmpeq_epi16(units, quote)));
+        if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF) break;
+        from += 8;
+        count += 8;
+    }
+#else
+    (void)from;
+    (void)end;
+    (void)fieldInstruction;
+#endif
+    return count;
+}
+
+// Writes count plain units at out as bytes.
+char* PutPlainUnits(char* out, const char16_t* units, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; i + 8 <= count; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(block, block));
+    }
+#endif
+    for (; i < count; ++i) out[i] = static_cast<char>(units[i]);
+    return out + count;
 }
 
 }  // namespace
 
 void AppendEscapedRtfText(std::string& out, std::u16string_view text, bool fieldInstruction) {
+    const bool* const plain = Plain.plain[fieldInstruction ? 1 : 0];
     char buffer[1024];
     char* at = buffer;
     // Room for the longest piece one unit becomes ("\u-32768?").
     char* const full = buffer + sizeof buffer - 16;
-    for (const char16_t ch : text) {
-        if (at > full) {
+    const char16_t* from = text.data();
+    const char16_t* const end = from + text.size();
+    while (from < end) {
+        if (at >= full) {
             out.append(buffer, static_cast<std::size_t>(at - buffer));
             at = buffer;
         }
-        if (IsPlain(ch, fieldInstruction)) {
-            *at++ = static_cast<char>(ch);
-        } else if (ch == u'\\' || ch == u'{' || ch == u'}') {
-            *at++ = '\\';
-            *at++ = static_cast<char>(ch);
-        } else if (fieldInstruction) {
-            // The target sits inside a quoted instruction, where these would
-            // end the quote or the line.
-            switch (ch) {
-            case u'"': at = Put(at, "%22"); break;
-            case u'\n': at = Put(at, "%0A"); break;
-            case u'\r': at = Put(at, "%0D"); break;
-            case u'\t': at = Put(at, "%09"); break;
-            default: at = PutUnicodeEscape(at, ch); break;
+        // Most text is plain ASCII: whole blocks of it are copied at once.
+        const std::size_t room = static_cast<std::size_t>(full - at);
+        const char16_t* const stop = end - from > static_cast<std::ptrdiff_t>(room) ? from + room : end;
+        const std::size_t blocks = PlainBlockUnits(from, stop, fieldInstruction);
+        at = PutPlainUnits(at, from, blocks);
+        from += blocks;
+        while (from < stop && *from < 128 && plain[*from]) *at++ = static_cast<char>(*from++);
+        // Then the units that need escaping, while they follow one another
+        // (letters of other scripts) and the buffer has room.
+        while (from < end && at < full && !(*from < 128 && plain[*from])) {
+            const char16_t ch = *from++;
+            if (ch == u'\\' || ch == u'{' || ch == u'}') {
+                *at++ = '\\';
+                *at++ = static_cast<char>(ch);
+            } else if (fieldInstruction) {
+                // The target sits inside a quoted instruction, where these
+                // would end the quote or the line.
+                switch (ch) {
+                case u'"': at = Put(at, "%22"); break;
+                case u'\n': at = Put(at, "%0A"); break;
+                case u'\r': at = Put(at, "%0D"); break;
+                case u'\t': at = Put(at, "%09"); break;
+                default: at = PutUnicodeEscape(at, ch); break;
+                }
+            } else if (ch == u'\n') {
+                at = Put(at, "\\line ");
+            } else if (ch == u'\t') {
+                at = Put(at, "\\tab ");
+            } else {
+                at = PutUnicodeEscape(at, ch);
             }
-        } else if (ch == u'\n') {
-            at = Put(at, "\\line ");
-        } else if (ch == u'\t') {
-            at = Put(at, "\\tab ");
-        } else {
-            at = PutUnicodeEscape(at, ch);
         }
     }
     out.append(buffer, static_cast<std::size_t>(at - buffer));

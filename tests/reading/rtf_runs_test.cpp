@@ -58,6 +58,33 @@ TEST(EscapeRtfText, EveryUnitGivesPrintableAscii) {
     }
 }
 
+// Plain stretches are copied in blocks: a unit that needs escaping at any
+// offset of a block, and stretches longer than the writer's buffer, must come
+// out as each unit alone does.
+TEST(EscapeRtfText, LongTextIsEscapedUnitByUnit) {
+    const std::u16string specials = u"\\{}\"\n\r\t\x01\x7F\u00E9\u4E2D\uFFFD";
+    for (const bool field : {false, true}) {
+        for (const char16_t special : specials) {
+            std::u16string text;
+            std::string expected;
+            for (std::size_t gap = 0; gap < 40; ++gap) {
+                for (std::size_t i = 0; i < gap; ++i) {
+                    const char16_t plain = static_cast<char16_t>(u'a' + (i + gap) % 26);
+                    text += plain;
+                    expected += static_cast<char>(plain);
+                }
+                text += special;
+                expected += EscapeRtfText(std::u16string_view(&special, 1), field);
+            }
+            const std::u16string longPlain(3000, u'x');
+            text += longPlain + special + longPlain;
+            expected += std::string(3000, 'x') + EscapeRtfText(std::u16string_view(&special, 1), field) +
+                        std::string(3000, 'x');
+            EXPECT_EQ(EscapeRtfText(text, field), expected) << static_cast<int>(special) << " " << field;
+        }
+    }
+}
+
 TEST(EscapeRtfText, AppendKeepsWhatIsThere) {
     std::string out = "{";
     AppendEscapedRtfText(out, u"}", false);
