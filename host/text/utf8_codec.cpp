@@ -5,6 +5,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "text/utf8.h"
 
 namespace wendle {
@@ -14,10 +18,9 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 
 constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
-int CountBits(std::uint64_t bits) {
-    int count = 0;
-    for (; bits != 0; bits &= bits - 1) ++count;
-    return count;
+// The number of bytes of bits that are 0x80 (every other bit is clear).
+int CountHighBits(std::uint64_t bits) {
+    return static_cast<int>(((bits >> 7) * 0x0101010101010101u) >> 56);
 }
 
 // One unit per byte that is not a continuation byte (10xxxxxx), one more per
@@ -37,10 +40,34 @@ std::size_t UnitsNeeded(std::string_view bytes) {
         }
         const std::uint64_t continuation = word & ~(word << 1) & HighBits;
         const std::uint64_t fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & HighBits;
-        units += 8 - static_cast<std::size_t>(CountBits(continuation)) + static_cast<std::size_t>(CountBits(fourByteLead));
+        units += 8 - static_cast<std::size_t>(CountHighBits(continuation)) +
+                 static_cast<std::size_t>(CountHighBits(fourByteLead));
     }
     for (; i < size; ++i) units += (IsContinuation(data[i]) ? 0u : 1u) + (data[i] >= 0xF0u ? 1u : 0u);
     return units;
+}
+
+// Widens the ASCII bytes at the start of [data, data + size) into out, a
+// block at a time; returns how many it took (at most size, possibly fewer
+// than all the ASCII there is: the caller goes on byte by byte).
+std::size_t WidenAscii(const unsigned char* data, std::size_t size, char16_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(block) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#endif
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if ((word & HighBits) != 0) break;
+        for (std::size_t k = 0; k < 8; ++k) out[i + k] = static_cast<char16_t>(data[i + k]);
+    }
+    return i;
 }
 
 }  // namespace
@@ -51,26 +78,37 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     // needs (one per byte that starts a character, two for four-byte ones), so
     // that a large document's text holds no unused room.
     std::u16string text(UnitsNeeded(bytes), u'\0');
+    char16_t* const out = text.data();
     std::size_t units = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {
-        // Eight ASCII bytes at a time: most Markdown is mostly ASCII.
-        if (size - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            if ((word & HighBits) == 0) {
-                for (std::size_t k = 0; k < 8; ++k) text[units + k] = static_cast<char16_t>(data[i + k]);
-                units += 8;
-                i += 8;
-                continue;
-            }
-        }
         const unsigned char lead = data[i];
         if (lead < 0x80) {
-            text[units++] = static_cast<char16_t>(lead);
+            // Most Markdown is mostly ASCII: whole blocks of it at once.
+            const std::size_t ascii = WidenAscii(data + i, size - i, out + units);
+            if (ascii > 0) {
+                units += ascii;
+                i += ascii;
+                continue;
+            }
+            out[units++] = static_cast<char16_t>(lead);
             ++i;
+            continue;
+        }
+        // The common two- and three-byte forms, checked and decoded directly:
+        // letters of most scripts.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && IsContinuation(data[i + 1])) {
+            out[units++] = static_cast<char16_t>(((lead & 0x1Fu) << 6) | (data[i + 1] & 0x3Fu));
+            i += 2;
+            continue;
+        }
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < size && IsContinuation(data[i + 1]) &&
+            IsContinuation(data[i + 2])) {
+            out[units++] = static_cast<char16_t>(((lead & 0x0Fu) << 12) | ((data[i + 1] & 0x3Fu) << 6) |
+                                                 (data[i + 2] & 0x3Fu));
+            i += 3;
             continue;
         }
         // Byte ranges of the second byte for each lead byte (RFC 3629, section 4).
@@ -104,11 +142,11 @@ std::u16string DecodeUtf8(std::string_view bytes) {
             value = (value << 6) | (next & 0x3Fu);
         }
         if (value < 0x10000) {
-            text[units++] = static_cast<char16_t>(value);
+            out[units++] = static_cast<char16_t>(value);
         } else {
             value -= 0x10000;
-            text[units++] = static_cast<char16_t>(0xD800u + (value >> 10));
-            text[units++] = static_cast<char16_t>(0xDC00u + (value & 0x3FFu));
+            out[units++] = static_cast<char16_t>(0xD800u + (value >> 10));
+            out[units++] = static_cast<char16_t>(0xDC00u + (value & 0x3FFu));
         }
         i += length;
     }

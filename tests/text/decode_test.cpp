@@ -92,6 +92,31 @@ TEST(DecodeUtf8, RejectsWhatRfc3629Forbids) {
     for (const std::string& bytes : bad) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
         EXPECT_THROW(DecodeUtf8(bytes), std::runtime_error);
+        // The same after ASCII that ends at every offset of a block, and
+        // before more of it.
+        for (std::size_t prefix = 1; prefix <= 33; ++prefix) {
+            const std::string embedded = std::string(prefix, 'a') + bytes + std::string(20, 'b');
+            EXPECT_THROW(DecodeUtf8(embedded), std::runtime_error) << prefix;
+        }
+    }
+}
+
+// ASCII is widened in blocks and common forms take a shorter path: every
+// character, after ASCII of every length up to two blocks, decodes as itself.
+TEST(DecodeUtf8, EveryCharacterAtEveryOffset) {
+    std::u16string all;
+    for (char32_t unit = 1; unit <= 0xFFFF; ++unit) {
+        if (unit < 0xD800 || unit > 0xDFFF) all.push_back(static_cast<char16_t>(unit));
+    }
+    all += u"\U00010000\U0010FFFF";
+    EXPECT_EQ(DecodeUtf8(EncodeUtf8(all)), all);
+    for (std::size_t prefix = 0; prefix <= 33; ++prefix) {
+        std::u16string text;
+        for (std::size_t i = 0; i < all.size(); i += 97) {
+            text.append(prefix, u'x');
+            text += all[i];
+        }
+        EXPECT_EQ(DecodeUtf8(EncodeUtf8(text)), text) << prefix;
     }
 }
 
