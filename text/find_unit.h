@@ -1,14 +1,28 @@
-// Finding one UTF-16 code unit in a long text, four units a step: the line
-// breaks of a 16 MiB document are looked for more than once.
+// Finding one UTF-16 code unit in a long text, a block of units a step: the
+// line breaks of a 16 MiB document are looked for more than once.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace wendle {
 
 // The first unit equal to target in [from, end), or end.
 inline const char16_t* FindUnit(const char16_t* from, const char16_t* end, char16_t target) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i pattern = _mm_set1_epi16(static_cast<short>(target));
+    while (end - from >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, pattern));
+        if (found != 0) return from + std::countr_zero(static_cast<unsigned>(found)) / 2;
+        from += 8;
+    }
+#else
     constexpr std::uint64_t Ones = 0x0001000100010001u;
     constexpr std::uint64_t Highs = 0x8000800080008000u;
     const std::uint64_t pattern = Ones * target;
@@ -19,6 +33,7 @@ inline const char16_t* FindUnit(const char16_t* from, const char16_t* end, char1
         if (((lanes - Ones) & ~lanes & Highs) != 0) break;
         from += 4;
     }
+#endif
     while (from < end && *from != target) ++from;
     return from;
 }
