@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "markdown/char_classes.h"
 #include "markdown/inline_indexes.h"
@@ -39,6 +44,28 @@ constexpr std::array<bool, 128> kOpeners = MakeOpenerTable();
 // Whether ch can begin a construct (an escape, code span, emphasis, link,
 // image, autolink or character reference).
 inline bool MayOpen(char16_t ch) { return ch < 128 && kOpeners[ch]; }
+
+// The first position from at before limit whose unit may open a construct,
+// or limit: literal text is passed over a block of eight units a step.
+std::size_t NextOpener(std::u16string_view text, std::size_t at, std::size_t limit) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const auto equal = [](__m128i units, char ch) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(ch)); };
+    while (limit - at >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i openers = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(equal(units, '\\'), equal(units, '`')),
+                         _mm_or_si128(equal(units, '*'), equal(units, '_'))),
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(equal(units, '~'), equal(units, '[')),
+                                      _mm_or_si128(equal(units, '!'), equal(units, '<'))),
+                         equal(units, '&')));
+        const int found = _mm_movemask_epi8(openers);
+        if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found))) / 2;
+        at += 8;
+    }
+#endif
+    while (at < limit && !MayOpen(text[at])) ++at;
+    return at;
+}
 
 std::uint32_t EmphasisStyle(char16_t emphasis, std::size_t runLength) {
     if (emphasis == u'~') return Strike;
@@ -146,7 +173,7 @@ void InlineParser::Parse(std::size_t begin, std::size_t limit, std::uint32_t sty
     while (at < limit) {
         const char16_t ch = text_[at];
         if (!MayOpen(ch)) {
-            ++at;
+            at = NextOpener(text_, at + 1, limit);
             continue;
         }
         switch (ch) {
@@ -412,7 +439,7 @@ std::optional<LinkMatch> InlineParser::MatchInlineLink(std::size_t open, std::si
     }
     std::u16string_view raw = text_.substr(destinationStart, destinationEnd - destinationStart);
     if (raw.size() > 1 && raw.front() == u'<' && raw.back() == u'>') raw = raw.substr(1, raw.size() - 2);
-    if (raw.find_first_of(u"\\&") == std::u16string_view::npos) {
+    if (std::none_of(raw.begin(), raw.end(), [](char16_t ch) { return ch == u'\\' || ch == u'&'; })) {
         // Nothing to unescape: the destination stays in the text.
         return LinkMatch{open + 1, close, end, LinkTarget{raw, HashText(raw), {}}};
     }
@@ -420,20 +447,25 @@ std::optional<LinkMatch> InlineParser::MatchInlineLink(std::size_t open, std::si
 }
 
 // ScanDestination on the view [start, limit), with the index of matching
-// parentheses: a nested group is skipped whole.
+// parentheses: a nested group is skipped whole. The destination ends at the
+// first whitespace; the finder of the next whitespace is asked only at a
+// group, which must close before it (most destinations have none, and
+// finding the whitespace ahead of them would read on through text without
+// spaces, such as Chinese).
 std::optional<std::size_t> InlineParser::ScanDestinationAt(std::size_t start, std::size_t limit) {
     if (text_[start] == u'<') {
         const std::size_t close = indexes_.AngleCloses().FirstAfter(start, limit);
         if (close == kNone) return std::nullopt;
         return close + 1 - start;
     }
-    const std::size_t stop = std::min(indexes_.Whitespace().NextFrom(start), limit);
     std::size_t at = start;
-    while (at < stop) {
+    while (at < limit) {
         const char16_t ch = text_[at];
+        if (IsWhitespace(ch)) break;
         if (ch == u'\\' && at + 1 < limit && IsEscapable(text_[at + 1])) {
             at += 2;
         } else if (ch == u'(') {
+            const std::size_t stop = std::min(indexes_.Whitespace().NextFrom(at), limit);
             const std::size_t partner = indexes_.Parentheses().PartnerOf(at, limit);
             if (partner == kNone || partner >= stop) return std::nullopt;
             at = partner + 1;
@@ -443,7 +475,7 @@ std::optional<std::size_t> InlineParser::ScanDestinationAt(std::size_t start, st
             ++at;
         }
     }
-    return stop - start;
+    return at - start;
 }
 
 // The ')' that ends a link whose title opens at opener.

@@ -117,8 +117,43 @@ TEST(InlineParser, Links) {
         {u"[a](u)[b](v)b", R"~("a"@u "b"@v "b")~"},
         {u"[a\\]b](u)", R"~("a]b"@u)~"},
         {u"[a](u", R"~("[a](u")~"},
+        {u"[t](a\u3000b)", R"~("[t](a\u3000b)")~"},    // ideographic space ends the destination
+        {u"[t](a(b)\u3000)", R"~("[t](a(b)\u3000)")~"},
+        {u"[t](\u4E2D)\u6587\u5B57", R"~("t"@\u4E2D "\u6587\u5B57")~"},
     };
     ExpectAll(cases);
+}
+
+// Literal text is passed over in blocks: each opener, after plain text of
+// every length up to two blocks, opens as it does alone. Plain text here is
+// dots, after which '_' may open too; what decodes to plain text joins them.
+TEST(InlineParser, OpenersAfterPlainTextOfEveryLength) {
+    struct OpenerCase {
+        const char16_t* text;
+        const char* runs;  // after the dots' run
+        bool joinsPlainText;
+    };
+    const OpenerCase cases[] = {
+        {u"*a*", R"~("a":I)~", false},
+        {u"_a_", R"~("a":I)~", false},
+        {u"~~a~~", R"~("a":S)~", false},
+        {u"`a`", R"~("a":C)~", false},
+        {u"[a](u)", R"~("a"@u)~", false},
+        {u"![a](u)", R"~("a"@u)~", false},
+        {u"<http://u>", R"~("http://u"@http://u)~", false},
+        {u"&amp;", "&", true},
+        {u"\\*", "*", true},
+    };
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string dots(length, '.');
+        for (const OpenerCase& c : cases) {
+            const std::string expected = c.joinsPlainText ? "\"" + dots + c.runs + "\""
+                                         : length == 0    ? std::string(c.runs)
+                                                          : "\"" + dots + "\" " + c.runs;
+            EXPECT_EQ(Runs(std::u16string(length, u'.') + c.text), expected)
+                << test::Utf8(c.text) << " after " << length;
+        }
+    }
 }
 
 TEST(InlineParser, AutolinksEscapesAndReferences) {
