@@ -103,6 +103,13 @@ constexpr std::size_t MaxPieceUnits = 16384;
 // text with no space near the cut goes in much smaller pieces.
 constexpr std::size_t MaxUnbrokenPieceUnits = 2048;
 
+// What a run draws besides its glyphs.
+struct RunStyle {
+    bool underline = false;
+    bool strikethrough = false;
+    const TextEffect* effect = nullptr;
+};
+
 struct PieceLine {
     PangoLayoutLine* line = nullptr;  // owned by the piece's layout
     int top = 0;                       // Pango units from the top of the piece
@@ -143,12 +150,23 @@ private:
                   std::size_t end);
     // The attributes in the order a run's formatting sets them.
     enum Attribute { Weight, Style, Strikethrough, Family, Underline, Foreground, AttributeKinds };
+    // Underline, strikethrough and effects change neither shaping nor line
+    // breaks. Pango would walk the whole attribute list of a piece again for
+    // every run it lays out to apply them, so they stay out of its list and
+    // are applied as the runs are drawn (DrawStyledRuns).
+    static bool Drawn(Attribute kind) { return kind == Strikethrough || kind == Underline || kind == Foreground; }
     void Change(Attribute kind, TextRange range, std::int32_t value);
     PangoAttribute* MakeAttribute(Attribute kind, std::int32_t value) const;
     void SetAttributes(Piece& piece) const;
     const std::vector<Piece>& Pieces();
+    void DrawStyledRuns(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
+                        const Piece& piece, const PangoLayoutRun& run, const PangoRectangle& logical,
+                        int baseline);
     void DrawRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
-                 const Piece& piece, const PangoLayoutRun& run, const PangoRectangle& logical, int baseline);
+                 const Piece& piece, const PangoLayoutRun& run, int x, int runWidth, int baseline,
+                 const RunStyle& style);
+    const TextEffect* EffectOf(std::int32_t value) const;
+    RunStyle StyleOf(const PangoItem& item) const;
 
     PangoTextSystem& system_;
     std::u16string text_;
@@ -312,6 +330,7 @@ void PangoTextLayout::SetAttributes(Piece& piece) const {
     const auto base = static_cast<std::uint32_t>(piece.base);
     const auto stop = static_cast<std::uint32_t>(piece.base + piece.length);
     for (int kind = 0; kind < AttributeKinds; ++kind) {
+        if (Drawn(static_cast<Attribute>(kind))) continue;
         const std::vector<AttributeRun>& runs = attributes_[static_cast<std::size_t>(kind)].Runs();
         auto run = std::partition_point(runs.begin(), runs.end(),
                                         [&](const AttributeRun& r) { return r.end <= base; });
@@ -408,14 +427,114 @@ void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, f
             if (baselineY < context.top || baselineY >= context.bottom) continue;
             PangoRectangle logical{};
             pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
-            DrawRun(context, renderer, originX, pieceTop, piece, *run, logical, baseline);
+            DrawStyledRuns(context, renderer, originX, pieceTop, piece, *run, logical, baseline);
         } while (pango_layout_iter_next_run(iter.get()));
     }
 }
 
+const TextEffect* PangoTextLayout::EffectOf(std::int32_t value) const {
+    const auto mark = static_cast<std::size_t>(value);
+    return mark >= 1 && mark <= effects_.size() ? effects_[mark - 1] : nullptr;
+}
+
+// The drawn attributes of a part of a run, as Pango attaches them: the
+// last of each kind wins.
+RunStyle PangoTextLayout::StyleOf(const PangoItem& item) const {
+    RunStyle style;
+    for (GSList* node = item.analysis.extra_attrs; node != nullptr; node = node->next) {
+        const auto* attribute = static_cast<const PangoAttribute*>(node->data);
+        switch (attribute->klass->type) {
+        case PANGO_ATTR_UNDERLINE:
+            style.underline = reinterpret_cast<const PangoAttrInt*>(attribute)->value != PANGO_UNDERLINE_NONE;
+            break;
+        case PANGO_ATTR_STRIKETHROUGH:
+            style.strikethrough = reinterpret_cast<const PangoAttrInt*>(attribute)->value != 0;
+            break;
+        case PANGO_ATTR_FOREGROUND:
+            style.effect = EffectOf(reinterpret_cast<const PangoAttrColor*>(attribute)->color.red);
+            break;
+        default: break;
+        }
+    }
+    return style;
+}
+
+// A run takes the drawn attributes that cover it. Where one starts or ends
+// inside the run, the run is split between clusters as Pango splits runs at
+// its attribute list's ranges, by Pango's own function, on a copy.
+void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& renderer, float originX,
+                                     float originY, const Piece& piece, const PangoLayoutRun& run,
+                                     const PangoRectangle& logical, int baseline) {
+    const auto start = static_cast<std::uint32_t>(piece.base + run.item->offset);
+    const auto end = start + static_cast<std::uint32_t>(run.item->length);
+    RunStyle style;
+    bool split = false;
+    for (Attribute kind : {Strikethrough, Underline, Foreground}) {
+        const std::vector<AttributeRun>& runs = attributes_[kind].Runs();
+        const auto first = std::partition_point(runs.begin(), runs.end(),
+                                                [&](const AttributeRun& r) { return r.end <= start; });
+        if (first == runs.end()) continue;
+        const bool covered = first->start <= start;
+        split = split || (covered ? first->end : first->start) < end;
+        if (!covered) continue;
+        if (kind == Strikethrough) style.strikethrough = first->value != 0;
+        if (kind == Underline) style.underline = first->value != PANGO_UNDERLINE_NONE;
+        if (kind == Foreground) style.effect = EffectOf(first->value);
+    }
+    if (!split) {
+        DrawRun(context, renderer, originX, originY, piece, run, logical.x, logical.width, baseline, style);
+        return;
+    }
+
+    // The attributes that meet the run, cut to the piece and in the order
+    // SetAttributes would list them.
+    struct Placed {
+        std::uint32_t start;
+        std::uint32_t end;
+        Attribute kind;
+        std::int32_t value;
+    };
+    std::vector<Placed> placed;
+    const auto base = static_cast<std::uint32_t>(piece.base);
+    const auto stop = static_cast<std::uint32_t>(piece.base + piece.length);
+    for (int kind = 0; kind < AttributeKinds; ++kind) {
+        if (!Drawn(static_cast<Attribute>(kind))) continue;
+        const std::vector<AttributeRun>& runs = attributes_[static_cast<std::size_t>(kind)].Runs();
+        auto r = std::partition_point(runs.begin(), runs.end(), [&](const AttributeRun& a) { return a.end <= start; });
+        for (; r != runs.end() && r->start < end; ++r) {
+            placed.push_back(Placed{std::max(r->start, base) - base, std::min(r->end, stop) - base,
+                                    static_cast<Attribute>(kind), r->value});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
+    AttrListPtr list(pango_attr_list_new());
+    if (!list) throw std::runtime_error("Could not render PDF text");
+    for (const Placed& p : placed) {
+        PangoAttribute* attribute = MakeAttribute(p.kind, p.value);
+        if (attribute == nullptr) continue;
+        attribute->start_index = p.start;
+        attribute->end_index = p.end;
+        pango_attr_list_insert(list.get(), attribute);
+    }
+    PangoGlyphItem* copy = pango_glyph_item_copy(const_cast<PangoLayoutRun*>(&run));
+    if (copy == nullptr) throw std::runtime_error("Could not render PDF text");
+    // The parts come in visual order, as the runs of a line do.
+    GSList* parts = pango_glyph_item_apply_attrs(copy, offsets_.Utf8().data() + piece.base, list.get());
+    const std::unique_ptr<GSList, void (*)(GSList*)> ownedParts(parts, [](GSList* l) {
+        g_slist_free_full(l, [](gpointer part) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(part)); });
+    });
+    int x = logical.x;
+    for (GSList* node = parts; node != nullptr; node = node->next) {
+        const auto& part = *static_cast<const PangoGlyphItem*>(node->data);
+        const int width = pango_glyph_string_get_width(part.glyphs);
+        DrawRun(context, renderer, originX, originY, piece, part, x, width, baseline, StyleOf(*part.item));
+        x += width;
+    }
+}
+
 void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer, float originX,
-                              float originY, const Piece& piece, const PangoLayoutRun& run,
-                              const PangoRectangle& logical, int baseline) {
+                              float originY, const Piece& piece, const PangoLayoutRun& run, int x,
+                              int runWidth, int baseline, const RunStyle& style) {
     const PangoItem& item = *run.item;
     const PangoGlyphString& glyphs = *run.glyphs;
     if (item.analysis.font == nullptr || glyphs.num_glyphs <= 0) return;
@@ -435,8 +554,8 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
     advances.clear();
     offsets.clear();
     clusters.clear();
-    const float left = originX + Points(logical.x);
-    float runX = rightToLeft ? left + Points(logical.width) : left;
+    const float left = originX + Points(x);
+    float runX = rightToLeft ? left + Points(runWidth) : left;
     float carried = 0;
     bool anyOffset = false;
     for (std::size_t k = 0; k < count; ++k) {
@@ -482,27 +601,6 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
         clusterMap[i] = static_cast<std::uint16_t>(std::min(clusters[holder - 1].glyph, indices.size()));
     }
 
-    bool underline = false;
-    bool strikethrough = false;
-    const TextEffect* effect = nullptr;
-    for (GSList* node = item.analysis.extra_attrs; node != nullptr; node = node->next) {
-        const auto* attribute = static_cast<const PangoAttribute*>(node->data);
-        switch (attribute->klass->type) {
-        case PANGO_ATTR_UNDERLINE:
-            underline = reinterpret_cast<const PangoAttrInt*>(attribute)->value != PANGO_UNDERLINE_NONE;
-            break;
-        case PANGO_ATTR_STRIKETHROUGH:
-            strikethrough = reinterpret_cast<const PangoAttrInt*>(attribute)->value != 0;
-            break;
-        case PANGO_ATTR_FOREGROUND: {
-            const std::size_t mark = reinterpret_cast<const PangoAttrColor*>(attribute)->color.red;
-            if (mark >= 1 && mark <= effects_.size()) effect = effects_[mark - 1];
-            break;
-        }
-        default: break;
-        }
-    }
-
     const float baselineY = originY + Points(baseline);
     if (!indices.empty()) {
         GlyphRun glyphRun;
@@ -513,18 +611,17 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
         if (anyOffset) glyphRun.offsets = offsets;
         glyphRun.bidiLevel = item.analysis.level;
         const GlyphRunDescription description{text, clusterMap};
-        renderer.DrawGlyphRun(context, runX, baselineY, glyphRun, &description, effect);
+        renderer.DrawGlyphRun(context, runX, baselineY, glyphRun, &description, style.effect);
     }
-    const float width = Points(logical.width);
-    if (underline) {
+    if (style.underline) {
         TextDecoration decoration = font.underline;
-        decoration.width = width;
-        renderer.DrawUnderline(context, left, baselineY, decoration, effect);
+        decoration.width = Points(runWidth);
+        renderer.DrawUnderline(context, left, baselineY, decoration, style.effect);
     }
-    if (strikethrough) {
+    if (style.strikethrough) {
         TextDecoration decoration = font.strikethrough;
-        decoration.width = width;
-        renderer.DrawStrikethrough(context, left, baselineY, decoration, effect);
+        decoration.width = Points(runWidth);
+        renderer.DrawStrikethrough(context, left, baselineY, decoration, style.effect);
     }
 }
 

@@ -2,7 +2,11 @@
 // elsewhere) through the interface the PDF export uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
@@ -72,6 +76,94 @@ TEST(TextLayout, AWordBrokenBetweenLettersGainsNoHyphen) {
     // Wine's DirectWrite never breaks inside a word that does not fit.
     if (!testing::RunningUnderWine()) {
         EXPECT_GT(layout->GetLineMetrics().size(), 1u);
+    }
+}
+
+// What a layout draws, run by run, with the characters each run stands for.
+class RecordingRenderer final : public TextRenderer {
+public:
+    struct Run {
+        std::u16string text;
+        float x = 0;
+        float advance = 0;
+        const TextEffect* effect = nullptr;
+    };
+    struct Decoration {
+        float x = 0;
+        float width = 0;
+        const TextEffect* effect = nullptr;
+    };
+    void DrawGlyphRun(const DrawContext&, float x, float, const GlyphRun& run,
+                      const GlyphRunDescription* description, const TextEffect* effect) override {
+        float advance = 0;
+        for (float a : run.advances) advance += a;
+        runs.push_back(Run{description != nullptr ? std::u16string(description->text) : u"", x, advance, effect});
+    }
+    void DrawUnderline(const DrawContext&, float x, float, const TextDecoration& d, const TextEffect* effect) override {
+        underlines.push_back(Decoration{x, d.width, effect});
+    }
+    void DrawStrikethrough(const DrawContext&, float x, float, const TextDecoration& d,
+                           const TextEffect* effect) override {
+        strikethroughs.push_back(Decoration{x, d.width, effect});
+    }
+    // The left edge and width of the runs whose characters all lie in part.
+    std::pair<float, float> Extent(std::u16string_view part) const {
+        float left = 1e9f;
+        float width = 0;
+        for (const Run& run : runs) {
+            if (run.text.empty() || part.find(run.text) == std::u16string_view::npos) continue;
+            left = std::min(left, run.x);
+            width += run.advance;
+        }
+        return {left, width};
+    }
+    std::vector<Run> runs;
+    std::vector<Decoration> underlines;
+    std::vector<Decoration> strikethroughs;
+};
+
+// Formatting that starts and ends inside a word covers exactly its letters:
+// the effect colours only their glyphs, and each line is drawn under or
+// through them alone.
+TEST(TextLayout, DecorationsAndEffectsInsideAWordCoverTheirLetters) {
+    const auto system = CreateTextSystem();
+    const auto layout = system->CreateTextLayout(u"abcdefgh", Body(), 400, 1000);
+    const TextEffect effect{"0 0 1 rg"};
+    layout->SetStrikethrough(TextRange{2, 2});
+    layout->SetDrawingEffect(TextRange{2, 2}, &effect);
+    layout->SetUnderline(TextRange{4, 2});
+    Page page;
+    RecordingRenderer renderer;
+    layout->Draw(DrawContext{&page, -1000, 1000}, renderer, 10, 0);
+
+    std::u16string drawn;
+    std::u16string coloured;
+    for (const RecordingRenderer::Run& run : renderer.runs) {
+        drawn += run.text;
+        if (run.effect == &effect) coloured += run.text;
+        else EXPECT_EQ(run.effect, nullptr);
+    }
+    EXPECT_EQ(drawn, u"abcdefgh");
+    EXPECT_EQ(coloured, u"cd");
+    struct Case {
+        const char* name;
+        const std::vector<RecordingRenderer::Decoration>& lines;
+        std::u16string_view letters;
+        const TextEffect* effect;
+    };
+    for (const Case& c : {Case{"strikethrough", renderer.strikethroughs, u"cd", &effect},
+                          Case{"underline", renderer.underlines, u"ef", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.lines.empty());
+        const auto [left, width] = renderer.Extent(c.letters);
+        float total = 0;
+        for (const RecordingRenderer::Decoration& line : c.lines) {
+            total += line.width;
+            EXPECT_EQ(line.effect, c.effect);
+        }
+        EXPECT_FLOAT_EQ(c.lines.front().x, left);
+        EXPECT_NEAR(total, width, 0.01f);
+        EXPECT_GT(width, 0.0f);
     }
 }
 
