@@ -95,8 +95,8 @@ struct Frame {
 class InlineParser {
 public:
     InlineParser(std::u16string_view text, const LinkReferences& references, InlineRuns& runs,
-                 TextArena& arena)
-        : text_(text), references_(references), sink_(runs, arena), scanBudget_(4 * text.size() + 256),
+                 TextArena& arena, RunOverflow* overflow = nullptr)
+        : text_(text), references_(references), sink_(runs, arena, overflow), scanBudget_(4 * text.size() + 256),
           indexes_(text) {
         const std::size_t forced = testScanBudget.load(std::memory_order_relaxed);
         if (forced != kDefaultScanBudget) scanBudget_ = forced;
@@ -527,8 +527,8 @@ void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferenc
 }
 
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
-                  TextArena& arena) {
-    InlineParser parser(text, references, runs, arena);
+                  TextArena& arena, RunOverflow* overflow) {
+    InlineParser parser(text, references, runs, arena, overflow);
     parser.Parse(0, text.size(), 0, LinkTarget{}, 0);
 }
 

@@ -26,9 +26,19 @@ void SetInlineScanBudgetForTesting(std::size_t budget);
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
                   std::uint32_t style = 0, std::u16string_view link = {}, int depth = 0);
 
+// Takes the runs parsed so far while a long text is still being parsed, for
+// a writer that need not hold them all. Take may remove runs from the front
+// but must leave the last one, which the next piece may merge into.
+class RunOverflow {
+public:
+    virtual ~RunOverflow() = default;
+    virtual void Take(InlineRuns& runs) = 0;
+};
+
 // The same with no style or link on top, the run texts written into arena:
-// one for a whole document, so that runs take no allocation each.
+// one for a whole document, so that runs take no allocation each. With
+// overflow, runs is handed to it whenever a few thousand runs were added.
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
-                  TextArena& arena);
+                  TextArena& arena, RunOverflow* overflow = nullptr);
 
 }  // namespace wendle

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "markdown/document_model.h"
+#include "markdown/inline_parser.h"
 #include "markdown/link_references.h"
 
 namespace wendle {
@@ -25,7 +26,8 @@ struct LinkTarget {
 
 class RunSink {
 public:
-    RunSink(InlineRuns& runs, TextArena& arena) : runs_(runs), arena_(arena) {
+    RunSink(InlineRuns& runs, TextArena& arena, RunOverflow* overflow = nullptr)
+        : runs_(runs), arena_(arena), overflow_(overflow) {
         if (!runs_.empty()) {
             lastSize_ = runs_.back().link.size();
             lastHash_ = HashText(runs_.back().link);
@@ -50,11 +52,19 @@ public:
         lastData_ = link.text.empty() ? nullptr : link.text.data();
         lastSize_ = link.text.size();
         lastHash_ = link.hash;
+        if (overflow_ != nullptr && runs_.size() >= nextOverflow_) {
+            overflow_->Take(runs_);
+            nextOverflow_ = runs_.size() + OverflowRuns;
+        }
     }
 
 private:
+    static constexpr std::size_t OverflowRuns = 4096;
+
     InlineRuns& runs_;
     TextArena& arena_;
+    RunOverflow* overflow_;
+    std::size_t nextOverflow_ = OverflowRuns;
     const char16_t* lastData_ = nullptr;
     std::size_t lastSize_ = 0;
     std::uint64_t lastHash_ = HashText({});

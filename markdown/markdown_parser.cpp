@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,8 +21,7 @@ namespace wendle {
 namespace {
 
 // One line of the normalised input with its block-quote markers removed, as a
-// stretch of that input (BlockParser::Text gives its text): a large document
-// has hundreds of thousands of them.
+// stretch of that input (BlockParser::Text gives its text).
 struct SourceLine {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
@@ -59,6 +59,55 @@ QuoteMarkers StripQuoteMarkers(std::u16string_view line) {
     return result;
 }
 
+// The line that starts at offset; offset moves past its line feed.
+SourceLine ReadLine(std::u16string_view text, std::size_t& offset) {
+    const char16_t* const begin = text.data();
+    const char16_t* const end = begin + text.size();
+    const char16_t* const start = begin + offset;
+    const char16_t* const stop = FindUnit(start, end, u'\n');
+    const QuoteMarkers stripped =
+        StripQuoteMarkers(std::u16string_view(start, static_cast<std::size_t>(stop - start)));
+    offset = static_cast<std::size_t>(stop - begin) + 1;
+    return SourceLine{static_cast<std::uint32_t>(stripped.text.data() - begin),
+                      static_cast<std::uint32_t>(stripped.text.size()), stripped.quoteDepth};
+}
+
+// The lines of a text, read as they are first asked for and forgotten once
+// the parser has passed them: a large document has millions of lines, and a
+// block looks at most one line past its own.
+class SourceLines {
+public:
+    explicit SourceLines(std::u16string_view text) : text_(text) {}
+
+    // True when the text has a line number i; i is never below a line
+    // passed to Forget.
+    bool Has(std::size_t i) {
+        while (i >= first_ + window_.size()) {
+            if (read_ >= text_.size()) return false;
+            window_.push_back(ReadLine(text_, read_));
+        }
+        return true;
+    }
+
+    // A line for which Has returned true.
+    SourceLine operator[](std::size_t i) const { return window_[i - first_]; }
+
+    // Lines before i are not asked for again.
+    void Forget(std::size_t i) {
+        constexpr std::size_t Batch = 1024;
+        const std::size_t passed = std::min(i - first_, window_.size());
+        if (passed < Batch) return;
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(passed));
+        first_ += passed;
+    }
+
+private:
+    std::u16string_view text_;
+    std::size_t read_ = 0;   // where the next line not yet read starts
+    std::size_t first_ = 0;  // the number of window_'s first line
+    std::vector<SourceLine> window_;
+};
+
 bool ParseTitle(std::u16string_view title) {
     if (title.empty()) return true;
     if (title.size() < 2) return false;
@@ -89,10 +138,28 @@ bool ParseReferenceDefinition(std::u16string_view trimmed, LinkReferences& refer
 
 class BlockParser {
 public:
+    // Reads the whole text once for its link reference definitions, which
+    // may come after their uses, and for fences, inside which none count.
     explicit BlockParser(std::u16string_view text);
-    Document Run();
+
+    // No more blocks than this: each starts on a line of its own that is
+    // neither blank nor a definition.
+    std::size_t MostBlocks() const { return mostBlocks_; }
+
+    void Run(BlockSink& sink);
 
 private:
+    // Hands a long text's runs to the sink while they are parsed.
+    class LeadingRuns final : public RunOverflow {
+    public:
+        LeadingRuns(BlockSink& sink, const Block& block) : sink_(sink), block_(block) {}
+        void Take(InlineRuns& runs) override;
+
+    private:
+        BlockSink& sink_;
+        const Block& block_;
+    };
+
     void FindDefinitionsAndFences();
     void NextBlock(Block& block);
     void FencedCode(Block& block, std::size_t runLength, std::size_t leading);
@@ -100,55 +167,75 @@ private:
     void ListItem(Block& block, const ListMarker& marker, std::u16string_view trimmed,
                   std::size_t indent);
     void IndentedCode(Block& block);
-    bool TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns) const;
+    bool TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns);
     void Table(Block& block, std::vector<ColumnAlign> aligns);
     void AddTableRow(Block& block, std::u16string_view line);
     void Paragraph(Block& block);
     // Lines that interrupt a paragraph or list item.
     static bool Interrupts(std::u16string_view trimmed);
-    InlineRuns Inlines(std::u16string_view text);
+    // The runs of a table cell.
+    InlineRuns Inlines(std::u16string_view text) { return Inlines(text, nullptr); }
+    // The runs of block's own text; a sink that asks gets the first of many
+    // early.
+    InlineRuns Inlines(std::u16string_view text, const Block& block);
+    InlineRuns Inlines(std::u16string_view text, RunOverflow* overflow);
     std::u16string_view Text(const SourceLine& line) const { return text_.substr(line.offset, line.length); }
+    // lines_[first] and the count - 1 lines after it joined as paragraph text,
+    // the first of them given as text (the line after a list marker).
+    std::u16string JoinLines(std::u16string_view text, std::size_t first, std::size_t count,
+                             bool firstIsParagraph);
 
     // The normalised copy of the input, made only when the input holds a CR;
     // lines are views into text_ or into the input itself.
     std::u16string normalized_;
     std::u16string_view text_;
-    std::vector<SourceLine> lines_;
-    std::vector<bool> definition_;
+    SourceLines lines_;
+    std::vector<bool> definition_;  // one per line
+    std::size_t mostBlocks_ = 0;
     LinkReferences references_;
     TextArena arena_;
     InlineRuns scratch_;
     std::vector<ListLevel> lists_;
+    BlockSink* sink_ = nullptr;
     std::int32_t lastListQuoteDepth_ = 0;
     std::size_t next_ = 0;  // first line not yet consumed
 };
 
-BlockParser::BlockParser(std::u16string_view text) : text_(text) {
+BlockParser::BlockParser(std::u16string_view text) : text_(text), lines_(text) {
     if (FindUnit(text.data(), text.data() + text.size(), u'\r') != text.data() + text.size()) {
         normalized_ = NormalizeLineEndings(text);
         text_ = normalized_;
+        lines_ = SourceLines(text_);
     }
-    const std::u16string_view all = text_;
-    lines_.reserve(all.size() / 32 + 16);
-    const char16_t* const begin = all.data();
-    const char16_t* const end = begin + all.size();
-    const char16_t* start = begin;
-    while (start < end) {
-        const char16_t* stop = FindUnit(start, end, u'\n');
-        const QuoteMarkers stripped = StripQuoteMarkers(
-            all.substr(static_cast<std::size_t>(start - begin), static_cast<std::size_t>(stop - start)));
-        lines_.push_back(SourceLine{static_cast<std::uint32_t>(stripped.text.data() - begin),
-                                    static_cast<std::uint32_t>(stripped.text.size()), stripped.quoteDepth});
-        start = stop + 1;
+    FindDefinitionsAndFences();
+}
+
+void BlockParser::LeadingRuns::Take(InlineRuns& runs) {
+    // Keeps the last run, which the next piece may merge into, and every run
+    // before it that shares its link, so that a link's runs stay together.
+    std::size_t keep = runs.size() - 1;
+    const SharedText& link = runs.back().link;
+    if (!link.empty()) {
+        while (keep > 0 && runs[keep - 1].link == link) --keep;
     }
-    definition_.assign(lines_.size(), false);
+    if (keep == 0) return;
+    const auto cut = runs.begin() + static_cast<std::ptrdiff_t>(keep);
+    InlineRuns piece(std::make_move_iterator(runs.begin()), std::make_move_iterator(cut));
+    runs.erase(runs.begin(), cut);
+    sink_.LeadingRuns(block_, std::move(piece));
+}
+
+InlineRuns BlockParser::Inlines(std::u16string_view text, const Block& block) {
+    if (!sink_->TakesLeadingRuns()) return Inlines(text, nullptr);
+    LeadingRuns leading(*sink_, block);
+    return Inlines(text, &leading);
 }
 
 // Parsed into a scratch array that keeps its room from block to block, then
 // moved into an array of exactly the runs' number: no growing per block.
-InlineRuns BlockParser::Inlines(std::u16string_view text) {
+InlineRuns BlockParser::Inlines(std::u16string_view text, RunOverflow* overflow) {
     scratch_.clear();
-    ParseInlines(scratch_, text, references_, arena_);
+    ParseInlines(scratch_, text, references_, arena_, overflow);
     // A block of many runs takes the scratch array itself, at most twice its
     // size, rather than a second copy of it.
     constexpr std::size_t ManyRuns = 64;
@@ -159,29 +246,46 @@ InlineRuns BlockParser::Inlines(std::u16string_view text) {
     return runs;
 }
 
+std::u16string BlockParser::JoinLines(std::u16string_view text, std::size_t first, std::size_t count,
+                                      bool firstIsParagraph) {
+    // Room for every line and a separator each, so that a paragraph of
+    // millions of lines is not copied while it grows.
+    std::size_t size = text.size();
+    for (std::size_t i = first + 1; i < first + count; ++i) size += lines_[i].length + 1;
+    std::u16string joined;
+    joined.reserve(size);
+    if (firstIsParagraph) {
+        AppendParagraphLine(joined, text, true);
+    } else {
+        joined.assign(text);
+    }
+    for (std::size_t i = first + 1; i < first + count; ++i) AppendParagraphLine(joined, Text(lines_[i]), false);
+    return joined;
+}
+
 void BlockParser::FindDefinitionsAndFences() {
     std::size_t fenceLength = 0;
     char16_t fenceChar = 0;
     std::int32_t fenceQuoteDepth = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const SourceLine& line = lines_[i];
-        if (fenceLength > 0) {
-            if (line.quoteDepth == fenceQuoteDepth) {
-                if (IsClosingFence(Text(line), fenceChar, fenceLength)) fenceLength = 0;
-                continue;
+    std::size_t offset = 0;
+    while (offset < text_.size()) {
+        const SourceLine line = ReadLine(text_, offset);
+        const std::u16string_view text = Text(line);
+        bool definition = false;
+        if (fenceLength > 0 && line.quoteDepth == fenceQuoteDepth) {
+            if (IsClosingFence(text, fenceChar, fenceLength)) fenceLength = 0;
+        } else if (fenceLength = 0; Indentation(text).columns < 4) {
+            const std::u16string_view trimmed = TrimSpacesAndTabs(text);
+            if (const std::size_t run = FenceRunLength(trimmed); run > 0) {
+                fenceLength = run;
+                fenceChar = trimmed[0];
+                fenceQuoteDepth = line.quoteDepth;
+            } else {
+                definition = ParseReferenceDefinition(trimmed, references_);
             }
-            fenceLength = 0;
         }
-        if (Indentation(Text(line)).columns >= 4) continue;
-        const std::u16string_view trimmed = TrimSpacesAndTabs(Text(line));
-        const std::size_t run = FenceRunLength(trimmed);
-        if (run > 0) {
-            fenceLength = run;
-            fenceChar = trimmed[0];
-            fenceQuoteDepth = line.quoteDepth;
-            continue;
-        }
-        definition_[i] = ParseReferenceDefinition(trimmed, references_);
+        definition_.push_back(definition);
+        if (!definition && !IsBlank(text)) ++mostBlocks_;
     }
 }
 
@@ -191,8 +295,8 @@ void BlockParser::FencedCode(Block& block, std::size_t runLength, std::size_t le
     ++next_;
     std::u16string code;
     bool first = true;
-    while (next_ < lines_.size()) {
-        const SourceLine& line = lines_[next_];
+    while (lines_.Has(next_)) {
+        const SourceLine line = lines_[next_];
         if (line.quoteDepth != block.quoteDepth) break;
         if (IsClosingFence(Text(line), fenceChar, runLength)) {
             ++next_;
@@ -222,7 +326,7 @@ void BlockParser::AtxHeading(Block& block, std::u16string_view trimmed, std::siz
             text = TrimSpacesAndTabs(text.substr(0, last + 1));
         }
     }
-    block.inlines = Inlines(text);
+    block.inlines = Inlines(text, block);
     ++next_;
 }
 
@@ -251,25 +355,24 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
         block.task = text[1] == u' ' ? 0 : 1;
         text = TrimSpacesAndTabs(text.substr(3));
     }
-    std::u16string joined;
-    bool single = true;
+    const std::size_t first = next_;
     ++next_;
-    while (next_ < lines_.size()) {
-        const SourceLine& line = lines_[next_];
+    while (lines_.Has(next_)) {
+        const SourceLine line = lines_[next_];
         if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(Text(line)) ||
             Indentation(Text(line)).columns <= indent ||
             Interrupts(TrimSpacesAndTabs(Text(line)))) {
             break;
         }
-        if (single) {
-            joined.assign(text);
-            single = false;
-        }
-        AppendParagraphLine(joined, Text(line), false);
         ++next_;
     }
     lastListQuoteDepth_ = block.quoteDepth;
-    block.inlines = Inlines(TrimSpacesAndTabs(single ? text : std::u16string_view(joined)));
+    if (next_ == first + 1) {
+        block.inlines = Inlines(text, block);
+        return;
+    }
+    const std::u16string joined = JoinLines(text, first, next_ - first, false);
+    block.inlines = Inlines(TrimSpacesAndTabs(joined), block);
 }
 
 void BlockParser::IndentedCode(Block& block) {
@@ -284,8 +387,8 @@ void BlockParser::IndentedCode(Block& block) {
         }
         code.append(line.substr(i));
         ++next_;
-        if (next_ >= lines_.size()) break;
-        const SourceLine& following = lines_[next_];
+        if (!lines_.Has(next_)) break;
+        const SourceLine following = lines_[next_];
         if (following.quoteDepth != block.quoteDepth || IsBlank(Text(following)) ||
             Indentation(Text(following)).columns < 4) {
             break;
@@ -296,9 +399,9 @@ void BlockParser::IndentedCode(Block& block) {
     block.inlines.push_back(InlineRun{arena_.Add(code), Code, {}});
 }
 
-bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns) const {
-    if (next_ + 1 >= lines_.size()) return false;
-    const SourceLine& delimiter = lines_[next_ + 1];
+bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns) {
+    if (!lines_.Has(next_ + 1)) return false;
+    const SourceLine delimiter = lines_[next_ + 1];
     if (delimiter.quoteDepth != lines_[next_].quoteDepth) return false;
     if (trimmed.find(u'|') == std::u16string_view::npos) return false;
     aligns = ParseDelimiterRow(Text(delimiter));
@@ -317,8 +420,8 @@ void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
     block.columnAligns = std::move(aligns);
     AddTableRow(block, Text(lines_[next_]));
     next_ += 2;
-    while (next_ < lines_.size()) {
-        const SourceLine& line = lines_[next_];
+    while (lines_.Has(next_)) {
+        const SourceLine line = lines_[next_];
         // A blank line holds no '|' either.
         if (line.quoteDepth != block.quoteDepth || definition_[next_] ||
             Text(line).find(u'|') == std::u16string_view::npos) {
@@ -333,11 +436,10 @@ void BlockParser::Paragraph(Block& block) {
     // A one-line paragraph is parsed in place; lines are joined into a
     // buffer only from the second line on.
     const std::u16string_view first = Text(lines_[next_]);
-    std::u16string joined;
-    bool single = true;
-    ++next_;
-    while (next_ < lines_.size()) {
-        const SourceLine& line = lines_[next_];
+    const std::size_t start = next_;
+    std::size_t end = ++next_;  // one past the last line of the text
+    while (lines_.Has(next_)) {
+        const SourceLine line = lines_[next_];
         if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(Text(line))) break;
         const std::u16string_view trimmed = TrimSpacesAndTabs(Text(line));
         const int setext = SetextLevel(trimmed);
@@ -348,14 +450,14 @@ void BlockParser::Paragraph(Block& block) {
             break;
         }
         if (Interrupts(trimmed)) break;
-        if (single) {
-            AppendParagraphLine(joined, first, true);
-            single = false;
-        }
-        AppendParagraphLine(joined, Text(line), false);
-        ++next_;
+        end = ++next_;
     }
-    block.inlines = Inlines(TrimSpacesAndTabs(single ? first : std::u16string_view(joined)));
+    if (end == start + 1) {
+        block.inlines = Inlines(TrimSpacesAndTabs(first), block);
+        return;
+    }
+    const std::u16string joined = JoinLines(first, start, end - start, true);
+    block.inlines = Inlines(TrimSpacesAndTabs(joined), block);
 }
 
 // The block that starts at next_, which is neither blank nor a definition.
@@ -395,19 +497,11 @@ void BlockParser::NextBlock(Block& block) {
     }
 }
 
-Document BlockParser::Run() {
-    FindDefinitionsAndFences();
-    // Every block starts on a line of its own that is neither blank nor a
-    // definition: room for that many blocks is never outgrown, so the array
-    // is not copied while it grows, and room never used costs no memory.
-    std::size_t most = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (!definition_[i] && !IsBlank(Text(lines_[i]))) ++most;
-    }
-    Document document;
-    document.reserve(most);
-    while (next_ < lines_.size()) {
-        const SourceLine& line = lines_[next_];
+void BlockParser::Run(BlockSink& sink) {
+    sink_ = &sink;
+    while (lines_.Has(next_)) {
+        lines_.Forget(next_);
+        const SourceLine line = lines_[next_];
         if (definition_[next_] || IsBlank(Text(line))) {
             ++next_;
             continue;
@@ -416,13 +510,32 @@ Document BlockParser::Run() {
         Block block;
         block.quoteDepth = line.quoteDepth;
         NextBlock(block);
-        document.push_back(std::move(block));
+        sink.Add(std::move(block));
     }
-    return document;
 }
+
+class DocumentSink final : public BlockSink {
+public:
+    explicit DocumentSink(Document& document) : document_(document) {}
+    void Add(Block&& block) override { document_.push_back(std::move(block)); }
+
+private:
+    Document& document_;
+};
 
 }  // namespace
 
-Document ParseMarkdown(std::u16string_view text) { return BlockParser(text).Run(); }
+void ParseMarkdownBlocks(std::u16string_view text, BlockSink& sink) { BlockParser(text).Run(sink); }
+
+Document ParseMarkdown(std::u16string_view text) {
+    BlockParser parser(text);
+    // Room for the most blocks the text can hold is never outgrown, so the
+    // array is not copied while it grows, and room never used costs no memory.
+    Document document;
+    document.reserve(parser.MostBlocks());
+    DocumentSink sink(document);
+    parser.Run(sink);
+    return document;
+}
 
 }  // namespace wendle
