@@ -1,5 +1,7 @@
 #include "markdown/link_spans.h"
 
+#include <algorithm>
+
 namespace wendle {
 namespace {
 
@@ -23,13 +25,19 @@ void LinkRepeatBudget::Count(const SharedText& target, std::size_t units) {
     // A target held by one run alone (an inline link in one style) cannot
     // have been written before; only shared ones are looked up.
     if (!target.MayBeShared()) return;
-    if (target.data() != last_ && seen_.insert(target.data()).second) {
+    if (target.data() != last_ && seen_.try_emplace(target.data(), target).second) {
         last_ = target.data();
+        if (seen_.size() >= forgetAt_) ForgetUnheld();
         return;
     }
     last_ = target.data();
     repeated_ += units;
     if (repeated_ > limit_) throw std::runtime_error(message_);
+}
+
+void LinkRepeatBudget::ForgetUnheld() {
+    std::erase_if(seen_, [&](const auto& entry) { return entry.first != last_ && !entry.second.MayBeShared(); });
+    forgetAt_ = std::max(FirstForget, 2 * seen_.size());
 }
 
 }  // namespace wendle

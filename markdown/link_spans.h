@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "markdown/document_model.h"
 
@@ -37,6 +37,11 @@ inline LinkSpan FindLinkSpan(const InlineRuns& runs, std::size_t first) {
 // written again (the same SharedText as one written before, as for many
 // references to one definition) counts its length, and Count raises message
 // once the repeated total passes limit code units.
+//
+// A writer that drops blocks once written (a streamed document) frees their
+// targets, and a later target may get a freed one's address; the budget
+// therefore holds every target it has seen, and lets go of those that only
+// it still holds, which no later block can refer to, now and then.
 class LinkRepeatBudget {
 public:
     static constexpr std::size_t DefaultLimit = std::size_t{16} << 20;
@@ -50,9 +55,14 @@ public:
 private:
     std::string message_;
     std::size_t limit_;
+    void ForgetUnheld();
+
+    static constexpr std::size_t FirstForget = 1024;
+
     std::size_t repeated_ = 0;
     const char16_t* last_ = nullptr;
-    std::unordered_set<const char16_t*> seen_;
+    std::unordered_map<const char16_t*, SharedText> seen_;
+    std::size_t forgetAt_ = FirstForget;
 };
 
 }  // namespace wendle

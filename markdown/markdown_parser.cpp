@@ -180,10 +180,11 @@ private:
     InlineRuns Inlines(std::u16string_view text, const Block& block);
     InlineRuns Inlines(std::u16string_view text, RunOverflow* overflow);
     std::u16string_view Text(const SourceLine& line) const { return text_.substr(line.offset, line.length); }
-    // lines_[first] and the count - 1 lines after it joined as paragraph text,
-    // the first of them given as text (the line after a list marker).
-    std::u16string JoinLines(std::u16string_view text, std::size_t first, std::size_t count,
-                             bool firstIsParagraph);
+    // The line first and the count - 1 lines after it joined as paragraph
+    // text, of size units at most; the first given as text (the part after a
+    // list marker). The lines are read again, as the window has let them go.
+    std::u16string JoinLines(std::u16string_view text, const SourceLine& first, std::size_t count,
+                             std::size_t size, bool firstIsParagraph);
 
     // The normalised copy of the input, made only when the input holds a CR;
     // lines are views into text_ or into the input itself.
@@ -246,12 +247,10 @@ InlineRuns BlockParser::Inlines(std::u16string_view text, RunOverflow* overflow)
     return runs;
 }
 
-std::u16string BlockParser::JoinLines(std::u16string_view text, std::size_t first, std::size_t count,
-                                      bool firstIsParagraph) {
-    // Room for every line and a separator each, so that a paragraph of
-    // millions of lines is not copied while it grows.
-    std::size_t size = text.size();
-    for (std::size_t i = first + 1; i < first + count; ++i) size += lines_[i].length + 1;
+std::u16string BlockParser::JoinLines(std::u16string_view text, const SourceLine& first, std::size_t count,
+                                      std::size_t size, bool firstIsParagraph) {
+    // Room for every line at once, so that a paragraph of millions of lines
+    // is not copied while it grows.
     std::u16string joined;
     joined.reserve(size);
     if (firstIsParagraph) {
@@ -259,7 +258,10 @@ std::u16string BlockParser::JoinLines(std::u16string_view text, std::size_t firs
     } else {
         joined.assign(text);
     }
-    for (std::size_t i = first + 1; i < first + count; ++i) AppendParagraphLine(joined, Text(lines_[i]), false);
+    // Quote markers only ever come before a line's text, so the next line
+    // starts right after this one's end.
+    std::size_t offset = std::size_t{first.offset} + first.length + 1;
+    for (std::size_t i = 1; i < count; ++i) AppendParagraphLine(joined, Text(ReadLine(text_, offset)), false);
     return joined;
 }
 
@@ -356,6 +358,8 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
         text = TrimSpacesAndTabs(text.substr(3));
     }
     const std::size_t first = next_;
+    const SourceLine firstLine = lines_[next_];
+    std::size_t size = text.size();
     ++next_;
     while (lines_.Has(next_)) {
         const SourceLine line = lines_[next_];
@@ -364,14 +368,15 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
             Interrupts(TrimSpacesAndTabs(Text(line)))) {
             break;
         }
-        ++next_;
+        size += line.length + 1;
+        lines_.Forget(++next_);
     }
     lastListQuoteDepth_ = block.quoteDepth;
     if (next_ == first + 1) {
         block.inlines = Inlines(text, block);
         return;
     }
-    const std::u16string joined = JoinLines(text, first, next_ - first, false);
+    const std::u16string joined = JoinLines(text, firstLine, next_ - first, size, false);
     block.inlines = Inlines(TrimSpacesAndTabs(joined), block);
 }
 
@@ -435,9 +440,11 @@ void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
 void BlockParser::Paragraph(Block& block) {
     // A one-line paragraph is parsed in place; lines are joined into a
     // buffer only from the second line on.
-    const std::u16string_view first = Text(lines_[next_]);
+    const SourceLine firstLine = lines_[next_];
+    const std::u16string_view first = Text(firstLine);
     const std::size_t start = next_;
     std::size_t end = ++next_;  // one past the last line of the text
+    std::size_t size = first.size();
     while (lines_.Has(next_)) {
         const SourceLine line = lines_[next_];
         if (line.quoteDepth != block.quoteDepth || definition_[next_] || IsBlank(Text(line))) break;
@@ -450,13 +457,15 @@ void BlockParser::Paragraph(Block& block) {
             break;
         }
         if (Interrupts(trimmed)) break;
+        size += line.length + 1;
         end = ++next_;
+        lines_.Forget(next_);
     }
     if (end == start + 1) {
         block.inlines = Inlines(TrimSpacesAndTabs(first), block);
         return;
     }
-    const std::u16string joined = JoinLines(first, start, end - start, true);
+    const std::u16string joined = JoinLines(first, firstLine, end - start, size, true);
     block.inlines = Inlines(TrimSpacesAndTabs(joined), block);
 }
 

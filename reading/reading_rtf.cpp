@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "markdown/document_style.h"
 #include "reading/rtf_runs.h"
@@ -50,7 +51,9 @@ int ListHang(const Block& block, std::size_t markerLength) {
     return 120 * static_cast<int>(markerLength) + 135;
 }
 
-void AppendParagraph(std::string& out, const Block& block, int q, bool last, LinkRepeatBudget& budget) {
+// Everything of a paragraph, heading, code block, rule or list item before
+// its runs.
+void AppendParagraphStart(std::string& out, const Block& block, int q) {
     AppendWord(out, "\\pard\\plain\\f0\\fs", BodyHalfPoints);
     AppendWord(out, "\\cf1\\sa", BodySpaceAfterTwips);
     AppendWord(out, "\\sl", BodyLineSpacing240ths);
@@ -95,8 +98,6 @@ void AppendParagraph(std::string& out, const Block& block, int q, bool last, Lin
         break;
     }
     out += ' ';
-    AppendRtfRuns(out, block.inlines, block.kind == BlockKind::Heading, budget);
-    if (!last) out += "\\par ";
 }
 
 // Anything but Center and Right is left-aligned.
@@ -166,26 +167,67 @@ std::size_t EstimatedSize(const Document& blocks) {
     return size + size / 8;
 }
 
+// The document's RTF, block by block. A paragraph ends with \par only when
+// something follows it, so that is written before the next block.
+class RtfWriter {
+public:
+    explicit RtfWriter(std::string& out) : out_(out) { out_ += RtfHeader; }
+
+    // Runs from the start of block's text, before the block itself.
+    void LeadingRuns(const Block& block, const InlineRuns& runs) {
+        if (!open_) Open(block);
+        AppendRtfRuns(out_, runs, block.kind == BlockKind::Heading, budget_);
+    }
+
+    // A whole block, or the rest of one whose first runs came before.
+    void Add(const Block& block) {
+        if (block.kind == BlockKind::Table) {
+            EndParagraph();
+            AppendTable(out_, block, Quote(block), budget_);
+            return;
+        }
+        LeadingRuns(block, block.inlines);
+        open_ = false;
+        parPending_ = true;
+    }
+
+    void Finish() { out_ += '}'; }
+
+private:
+    static int Quote(const Block& block) { return std::clamp(block.quoteDepth, 0, MaxQuoteDepth); }
+
+    void EndParagraph() {
+        if (parPending_) out_ += "\\par ";
+        parPending_ = false;
+    }
+
+    void Open(const Block& block) {
+        EndParagraph();
+        AppendParagraphStart(out_, block, Quote(block));
+        open_ = true;
+    }
+
+    std::string& out_;
+    LinkRepeatBudget budget_{std::string(RtfLinksTooLong)};
+    bool open_ = false;        // a block's start is written, its end not yet
+    bool parPending_ = false;  // a paragraph was written whose \par waits
+};
+
+constexpr std::size_t PieceSize = std::size_t{1} << 20;
+
 // The document's RTF into out; when emit is given, out is handed to it and
 // emptied whenever it holds pieceSize bytes or more after a block.
 void WriteRtf(const Document& blocks, std::string& out, std::size_t pieceSize,
               const std::function<void(std::string_view)>* emit) {
-    out += RtfHeader;
-    LinkRepeatBudget budget{std::string(RtfLinksTooLong)};
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Block& block = blocks[i];
-        const int q = std::clamp(block.quoteDepth, 0, MaxQuoteDepth);
-        if (block.kind == BlockKind::Table) {
-            AppendTable(out, block, q, budget);
-        } else {
-            AppendParagraph(out, block, q, i + 1 == blocks.size(), budget);
-        }
+    RtfWriter writer(out);
+    for (const Block& block : blocks) {
+        writer.Add(block);
         if (emit != nullptr && out.size() >= pieceSize) {
             (*emit)(out);
             out.clear();
         }
     }
-    out += '}';
+    writer.Finish();
     if (emit != nullptr) (*emit)(out);
 }
 
@@ -199,10 +241,53 @@ std::string BuildReadingRtf(const Document& blocks) {
 }
 
 void StreamReadingRtf(const Document& blocks, const std::function<void(std::string_view)>& emit) {
-    constexpr std::size_t PieceSize = std::size_t{1} << 20;
     std::string out;
     out.reserve(PieceSize + PieceSize / 4);
     WriteRtf(blocks, out, PieceSize, &emit);
+}
+
+struct ReadingRtfStream::State {
+    std::string out;
+    RtfWriter writer{out};
+};
+
+ReadingRtfStream::ReadingRtfStream(std::function<void(std::string_view)> emit)
+    : emit_(std::move(emit)), state_(std::make_unique<State>()) {
+    state_->out.reserve(PieceSize + PieceSize / 4);
+}
+
+ReadingRtfStream::~ReadingRtfStream() = default;
+
+void ReadingRtfStream::Add(Block&& block) {
+    Add(static_cast<const Block&>(block));
+}
+
+void ReadingRtfStream::Add(const Block& block) {
+    state_->writer.Add(block);
+    EmitFull();
+}
+
+void ReadingRtfStream::LeadingRuns(const Block& block, InlineRuns&& runs) {
+    state_->writer.LeadingRuns(block, runs);
+    EmitFull();
+}
+
+void ReadingRtfStream::Finish() {
+    state_->writer.Finish();
+    emit_(state_->out);
+    state_->out.clear();
+}
+
+void ReadingRtfStream::EmitFull() {
+    if (state_->out.size() < PieceSize) return;
+    emit_(state_->out);
+    state_->out.clear();
+}
+
+void StreamMarkdownAsReadingRtf(std::u16string_view markdown, const std::function<void(std::string_view)>& emit) {
+    ReadingRtfStream stream(emit);
+    ParseMarkdownBlocks(markdown, stream);
+    stream.Finish();
 }
 
 }  // namespace wendle

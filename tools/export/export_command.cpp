@@ -189,14 +189,18 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
     std::string where = Shown(line.input, "standard input");
     try {
         work->document = LoadInput(line.input, console);
+        if (line.output == StandardStream && line.format->stream != nullptr) {
+            // Parsed and written block by block: the document is never held
+            // whole. Parsing never fails, so what fails here is the writing.
+            where = Shown(line.output, "standard output");
+            line.format->stream(work->document.text,
+                                [&](std::string_view piece) { console.WriteStandardOutput(piece); });
+            return ExitSuccess;
+        }
         work->blocks = ParseMarkdown(work->document.text);
         // The model holds everything the writers need.
         std::u16string().swap(work->document.text);
         where = Shown(line.output, "standard output");
-        if (line.output == StandardStream && line.format->stream != nullptr) {
-            line.format->stream(work->blocks, [&](std::string_view piece) { console.WriteStandardOutput(piece); });
-            return ExitSuccess;
-        }
         if (line.format->bytes == nullptr) {
             line.format->writeFile(work->blocks, line.output);
             return ExitSuccess;

@@ -16,7 +16,7 @@ void WriteWordFile(const Document& blocks, const std::u16string& path) {
 // One row per format. A new format adds its row here and its library to
 // tools/export/CMakeLists.txt.
 const std::array Formats{
-    ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, &StreamReadingRtf,
+    ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, &StreamMarkdownAsReadingRtf,
                  nullptr},
     ExportFormat{"docx", ".docx", "Word document", nullptr, nullptr, &WriteWordFile},
     ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr, nullptr},

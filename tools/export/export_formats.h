@@ -17,8 +17,9 @@ struct ExportFormat {
     std::string_view extension;    // lower case, with the dot
     std::string_view description;  // for --help
     std::string (*bytes)(const Document& blocks);
-    // Optional: the same bytes in pieces, for standard output.
-    void (*stream)(const Document& blocks, const std::function<void(std::string_view)>& emit);
+    // Optional: the same bytes in pieces, for standard output, straight from
+    // the Markdown text, which is parsed as the writing goes.
+    void (*stream)(std::u16string_view markdown, const std::function<void(std::string_view)>& emit);
     // Used when bytes is null; such a format cannot go to standard output.
     void (*writeFile)(const Document& blocks, const std::u16string& path);
 };
