@@ -37,6 +37,8 @@ std::string ChooseHyperlinkAttribute(WordExportState& state, std::u16string_view
 // A short target is examined again for every run; a long one once, so that
 // its cost stays in proportion to the document however often it is used.
 std::string HyperlinkAttribute(WordExportState& state, const SharedText& link) {
+    // Most runs link nowhere.
+    if (link.empty()) return {};
     constexpr std::size_t CachedFrom = 128;
     if (link.size() < CachedFrom) return ChooseHyperlinkAttribute(state, link);
     auto found = state.hyperlinks.find(link.data());

@@ -60,9 +60,9 @@ std::int32_t DeflatedEntry::Finish() {
 }
 
 void DeflatedEntry::MoveBytesTo(std::string& out) {
-    for (std::string& piece : pieces_) {
-        out += piece;
-        std::string().swap(piece);
+    for (Piece& piece : pieces_) {
+        out.append(piece.bytes.get(), piece.size);
+        piece = Piece{};
     }
     pieces_.clear();
 }
@@ -78,19 +78,17 @@ std::int32_t DeflatedEntry::Deflate(std::string_view bytes, int flush) {
         const int callFlush = input == bytes.size() ? flush : Z_NO_FLUSH;
         int result = Z_OK;
         do {
-            if (pieces_.empty() || pieces_.back().size() == pieces_.back().capacity()) {
-                pieces_.emplace_back();
-                pieces_.back().reserve(pieces_.size() == 1 ? FirstPieceBytes : PieceBytes);
+            if (pieces_.empty() || pieces_.back().size == pieces_.back().capacity) {
+                const std::size_t capacity = pieces_.empty() ? FirstPieceBytes : PieceBytes;
+                pieces_.push_back(Piece{std::make_unique_for_overwrite<char[]>(capacity), 0, capacity});
             }
-            std::string& piece = pieces_.back();
-            const std::size_t used = piece.size();
-            const std::size_t room = piece.capacity() - used;
-            piece.resize(piece.capacity());
-            stream.next_out = reinterpret_cast<Bytef*>(piece.data() + used);
+            Piece& piece = pieces_.back();
+            const std::size_t room = piece.capacity - piece.size;
+            stream.next_out = reinterpret_cast<Bytef*>(piece.bytes.get() + piece.size);
             stream.avail_out = static_cast<uInt>(room);
             result = deflate(&stream, callFlush);
             const std::size_t produced = room - stream.avail_out;
-            piece.resize(used + produced);
+            piece.size += produced;
             compressedSize_ += produced;
             if (result == Z_STREAM_ERROR) return Failure;
             // Done with this input when it is all taken and, for the end of

@@ -39,9 +39,17 @@ private:
 
     std::int32_t Deflate(std::string_view bytes, int flush);
 
+    // Deflated output; its bytes are left uninitialised until deflate writes
+    // them, where a string would first fill each new piece with zeros.
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+
     std::unique_ptr<Compressor> compressor_;  // null once finished
     bool started_ = false;
-    std::vector<std::string> pieces_;
+    std::vector<Piece> pieces_;
     std::uint32_t crc_ = 0;
     std::uint64_t size_ = 0;
     std::uint64_t compressedSize_ = 0;
