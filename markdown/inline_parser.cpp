@@ -67,6 +67,34 @@ std::size_t NextOpener(std::u16string_view text, std::size_t at, std::size_t lim
     return at;
 }
 
+// The first position from at before limit that a link destination must look
+// at (whitespace, a backslash, a parenthesis or a unit outside printable
+// ASCII), or limit: the characters of a web address are passed over a block
+// of eight units a step.
+std::size_t NextDestinationStop(std::u16string_view text, std::size_t at, std::size_t limit) {
+#if defined(__SSE2__) || defined(_M_X64)
+    // Printable ASCII but space, biased so that one signed comparison tests the range.
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000 - 0x21));
+    const __m128i bound = _mm_set1_epi16(static_cast<short>(0x8000 + 0x7F - 0x21));
+    const auto equal = [](__m128i units, char ch) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(ch)); };
+    while (limit - at >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i printable = _mm_cmplt_epi16(_mm_add_epi16(units, bias), bound);
+        const __m128i stops = _mm_or_si128(equal(units, '\\'), _mm_or_si128(equal(units, '('), equal(units, ')')));
+        const int plain = _mm_movemask_epi8(_mm_andnot_si128(stops, printable));
+        if (plain != 0xFFFF) {
+            return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(~plain))) / 2;
+        }
+        at += 8;
+    }
+#endif
+    while (at < limit && text[at] > u' ' && text[at] < 0x7F && text[at] != u'\\' && text[at] != u'(' &&
+           text[at] != u')') {
+        ++at;
+    }
+    return at;
+}
+
 std::uint32_t EmphasisStyle(char16_t emphasis, std::size_t runLength) {
     if (emphasis == u'~') return Strike;
     if (runLength == 3) return Bold | Italic;
@@ -260,7 +288,7 @@ std::size_t InlineParser::ParseAutolink(Frame& frame, std::size_t at) {
     const std::u16string_view content = text_.substr(at + 1, close - at - 1);
     LinkTarget target;
     if (IsWebLink(content)) {
-        target = LinkTarget{content, HashText(content), {}};
+        target = LinkTarget{content, {}};
     } else if (content.find(u'@') != std::u16string_view::npos &&
                content.find(u'.') != std::u16string_view::npos &&
                content.find(u':') == std::u16string_view::npos) {
@@ -288,7 +316,7 @@ LinkTarget InlineParser::Keep(std::u16string text) {
     if (text.empty()) return {};
     keptTargets_.push_back(std::make_unique<std::u16string>(std::move(text)));
     const std::u16string& kept = *keptTargets_.back();
-    return LinkTarget{kept, HashText(kept), {}};
+    return LinkTarget{kept, {}};
 }
 
 void InlineParser::AppendCodeSpan(std::size_t begin, std::size_t end, std::uint32_t style,
@@ -412,7 +440,7 @@ std::optional<LinkMatch> InlineParser::MatchLink(std::size_t open, std::size_t l
     const LinkDestination* destination = FindReference(labelBegin, labelEnd);
     if (destination == nullptr) return std::nullopt;
     LinkTarget target;
-    if (!destination->text.empty()) target = LinkTarget{destination->text, destination->hash, destination->text};
+    if (!destination->text.empty()) target = LinkTarget{destination->text, destination->text};
     return LinkMatch{open + 1, close, end, target};
 }
 
@@ -441,7 +469,7 @@ std::optional<LinkMatch> InlineParser::MatchInlineLink(std::size_t open, std::si
     if (raw.size() > 1 && raw.front() == u'<' && raw.back() == u'>') raw = raw.substr(1, raw.size() - 2);
     if (std::none_of(raw.begin(), raw.end(), [](char16_t ch) { return ch == u'\\' || ch == u'&'; })) {
         // Nothing to unescape: the destination stays in the text.
-        return LinkMatch{open + 1, close, end, LinkTarget{raw, HashText(raw), {}}};
+        return LinkMatch{open + 1, close, end, LinkTarget{raw, {}}};
     }
     return LinkMatch{open + 1, close, end, Keep(UnescapeDestination(raw))};
 }
@@ -472,7 +500,7 @@ std::optional<std::size_t> InlineParser::ScanDestinationAt(std::size_t start, st
         } else if (ch == u')') {
             return at - start;
         } else {
-            ++at;
+            at = NextDestinationStop(text_, at + 1, limit);
         }
     }
     return at - start;
@@ -523,7 +551,7 @@ void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferenc
                   std::uint32_t style, std::u16string_view link, int depth) {
     TextArena arena;
     InlineParser parser(text, references, runs, arena);
-    parser.Parse(0, text.size(), style, LinkTarget{link, HashText(link), {}}, depth);
+    parser.Parse(0, text.size(), style, LinkTarget{link, {}}, depth);
 }
 
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,

@@ -15,12 +15,11 @@ namespace wendle {
 
 // A link target whose text stays in place for the whole parse (the block's
 // text, a definition or a string the parser keeps), so that runs can be
-// merged by comparing address, length and hash before comparing text.
+// merged by comparing length and address before comparing text.
 // shared is the copy the runs of this link share: a definition's own, or made
 // when the link's first run is appended.
 struct LinkTarget {
     std::u16string_view text;
-    std::uint64_t hash = HashText({});
     mutable SharedText shared;
 };
 
@@ -28,10 +27,7 @@ class RunSink {
 public:
     RunSink(InlineRuns& runs, TextArena& arena, RunOverflow* overflow = nullptr)
         : runs_(runs), arena_(arena), overflow_(overflow) {
-        if (!runs_.empty()) {
-            lastSize_ = runs_.back().link.size();
-            lastHash_ = HashText(runs_.back().link);
-        }
+        if (!runs_.empty()) lastSize_ = runs_.back().link.size();
     }
 
     // Appends piece with style and link, merged into the last run when both
@@ -40,9 +36,11 @@ public:
         if (piece.empty()) return;
         if (!runs_.empty()) {
             InlineRun& last = runs_.back();
+            // Targets of one length that differ mostly differ early: the
+            // comparison is cheap next to the parse that found the target.
             if (last.style == style && lastSize_ == link.text.size() &&
                 ((lastData_ != nullptr && lastData_ == link.text.data()) ||
-                 (lastHash_ == link.hash && std::u16string_view(last.link) == link.text))) {
+                 std::u16string_view(last.link) == link.text)) {
                 arena_.Extend(last.text, piece);
                 return;
             }
@@ -51,7 +49,6 @@ public:
         runs_.push_back(InlineRun{arena_.Add(piece), style, link.shared});
         lastData_ = link.text.empty() ? nullptr : link.text.data();
         lastSize_ = link.text.size();
-        lastHash_ = link.hash;
         if (overflow_ != nullptr && runs_.size() >= nextOverflow_) {
             overflow_->Take(runs_);
             nextOverflow_ = runs_.size() + OverflowRuns;
@@ -67,7 +64,6 @@ private:
     std::size_t nextOverflow_ = OverflowRuns;
     const char16_t* lastData_ = nullptr;
     std::size_t lastSize_ = 0;
-    std::uint64_t lastHash_ = HashText({});
 };
 
 }  // namespace wendle

@@ -13,8 +13,7 @@
 
 namespace wendle {
 
-// 64-bit FNV-1a of the code units: lets run merging tell most different link
-// targets apart without comparing them, and keys the tables below.
+// 64-bit FNV-1a of the code units: keys the tables below.
 inline std::uint64_t HashText(std::u16string_view text) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char16_t unit : text) {

@@ -156,6 +156,33 @@ TEST(InlineParser, OpenersAfterPlainTextOfEveryLength) {
     }
 }
 
+// A destination's plain characters are passed over in blocks too: what ends
+// or changes it, after a plain stretch of every length up to two blocks.
+TEST(InlineParser, DestinationStopsAfterPlainTextOfEveryLength) {
+    struct DestinationCase {
+        const char16_t* rest;  // after the stretch
+        const char* target;    // after the stretch, or nullptr: not a link
+    };
+    const DestinationCase cases[] = {
+        {u")", ""},
+        {u"\\))", ")"},
+        {u"(b))", "(b)"},
+        {u"\u00E9)", "\\u00E9"},
+        {u" \"t\")", ""},
+        {u"\u3000)", nullptr},
+        {u"(b", nullptr},
+    };
+    for (std::size_t length = 1; length <= 17; ++length) {
+        const std::string stretch(length, 'u');
+        for (const DestinationCase& c : cases) {
+            const std::u16string text = u"[t](" + std::u16string(length, u'u') + c.rest;
+            const std::string expected =
+                c.target != nullptr ? "\"t\"@" + stretch + c.target : "\"" + test::Utf8(text) + "\"";
+            EXPECT_EQ(Runs(text), expected) << test::Utf8(text);
+        }
+    }
+}
+
 TEST(InlineParser, AutolinksEscapesAndReferences) {
     const InlineCase cases[] = {
         {u"<HTTPS://Example.com/A>", R"~("HTTPS://Example.com/A"@HTTPS://Example.com/A)~"},
