@@ -1,6 +1,7 @@
 #include "reading/rtf_runs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,22 +29,28 @@ char* PutUnicodeEscape(char* out, char16_t unit) {
         *out++ = '-';
         value = 0x10000 - value;
     }
-    // Written right to left into their place, two digits a step.
-    const int digits =
-        value >= 10000 ? 5 : value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    char* digit = out + digits;
-    while (value >= 100) {
-        const unsigned pair = value % 100;
-        value /= 100;
-        digit -= 2;
-        std::memcpy(digit, Pairs + 2 * pair, 2);
-    }
-    if (value >= 10) {
-        std::memcpy(digit - 2, Pairs + 2 * value, 2);
+    // At most five digits: the first one or two, then pairs.
+    if (value >= 10000) {
+        const unsigned high = value / 10000;
+        const unsigned low = value % 10000;
+        *out++ = static_cast<char>('0' + high);
+        std::memcpy(out, Pairs + 2 * (low / 100), 2);
+        std::memcpy(out + 2, Pairs + 2 * (low % 100), 2);
+        out += 4;
+    } else if (value >= 1000) {
+        std::memcpy(out, Pairs + 2 * (value / 100), 2);
+        std::memcpy(out + 2, Pairs + 2 * (value % 100), 2);
+        out += 4;
+    } else if (value >= 100) {
+        *out++ = static_cast<char>('0' + value / 100);
+        std::memcpy(out, Pairs + 2 * (value % 100), 2);
+        out += 2;
+    } else if (value >= 10) {
+        std::memcpy(out, Pairs + 2 * value, 2);
+        out += 2;
     } else {
-        digit[-1] = static_cast<char>('0' + value);
+        *out++ = static_cast<char>('0' + value);
     }
-    out += digits;
     *out++ = '?';
     return out;
 }
@@ -70,10 +77,11 @@ struct PlainTable {
 };
 constexpr PlainTable Plain;
 
-// How many units from the start of [from, end) are plain, counted a block of
-// eight at a time; stops at the first block that holds another unit, so the
-// count can be short of the whole stretch.
-std::size_t PlainBlockUnits(const char16_t* from, const char16_t* end, bool fieldInstruction) {
+// Copies the plain units at the start of [from, stop) to out as bytes, eight
+// a step, and returns how many it copied; stops at the first block of eight
+// that holds another unit, having copied the plain ones before it, or when
+// fewer than eight are left. Writes up to eight bytes past what it copies.
+std::size_t CopyPlainUnits(const char16_t* from, const char16_t* stop, char* out, bool fieldInstruction) {
     std::size_t count = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     // Printable ASCII, biased so that one signed comparison tests the range.
@@ -83,35 +91,25 @@ std::size_t PlainBlockUnits(const char16_t* from, const char16_t* end, bool fiel
     const __m128i open = _mm_set1_epi16('{');
     const __m128i close = _mm_set1_epi16('}');
     const __m128i quote = _mm_set1_epi16(fieldInstruction ? '"' : '\\');
-    while (end - from >= 8) {
+    while (stop - from >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i printable = _mm_cmplt_epi16(_mm_add_epi16(units, bias), bound);
         const __m128i special = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi16(units, backslash), _mm_cmpeq_epi16(units, open)),
             _mm_or_si128(_mm_cmpeq_epi16(units, close), _mm_cmpeq_epi16(units, quote)));
-        if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF) break;
+        const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + count), _mm_packus_epi16(units, units));
+        if (plain != 0xFFFF) return count + static_cast<std::size_t>(std::countr_zero(~plain)) / 2;
         from += 8;
         count += 8;
     }
 #else
     (void)from;
-    (void)end;
+    (void)stop;
+    (void)out;
     (void)fieldInstruction;
 #endif
     return count;
-}
-
-// Writes count plain units at out as bytes.
-char* PutPlainUnits(char* out, const char16_t* units, std::size_t count) {
-    std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    for (; i + 8 <= count; i += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(block, block));
-    }
-#endif
-    for (; i < count; ++i) out[i] = static_cast<char>(units[i]);
-    return out + count;
 }
 
 }  // namespace
@@ -132,9 +130,9 @@ void AppendEscapedRtfText(std::string& out, std::u16string_view text, bool field
         // Most text is plain ASCII: whole blocks of it are copied at once.
         const std::size_t room = static_cast<std::size_t>(full - at);
         const char16_t* const stop = end - from > static_cast<std::ptrdiff_t>(room) ? from + room : end;
-        const std::size_t blocks = PlainBlockUnits(from, stop, fieldInstruction);
-        at = PutPlainUnits(at, from, blocks);
-        from += blocks;
+        const std::size_t copied = CopyPlainUnits(from, stop, at, fieldInstruction);
+        at += copied;
+        from += copied;
         while (from < stop && *from < 128 && plain[*from]) *at++ = static_cast<char>(*from++);
         // Then the units that need escaping, while they follow one another
         // (letters of other scripts) and the buffer has room.

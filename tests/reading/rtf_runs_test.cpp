@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,6 +83,16 @@ TEST(EscapeRtfText, LongTextIsEscapedUnitByUnit) {
                         std::string(3000, 'x');
             EXPECT_EQ(EscapeRtfText(text, field), expected) << static_cast<int>(special) << " " << field;
         }
+    }
+}
+
+// The digits of \uN are written without the C library: every unit outside
+// ASCII gives its signed 16-bit value.
+TEST(EscapeRtfText, EveryUnitOutsideAsciiGivesItsNumber) {
+    for (char32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
+        const char16_t one = static_cast<char16_t>(unit);
+        const std::string expected = "\\u" + std::to_string(static_cast<std::int16_t>(one)) + "?";
+        ASSERT_EQ(EscapeRtfText(std::u16string_view(&one, 1), false), expected) << static_cast<unsigned>(unit);
     }
 }
 
