@@ -8,6 +8,7 @@
 #include "markdown/link_references.h"
 #include "markdown/link_targets.h"
 #include "markdown/markdown_text.h"
+#include "text/find_unit.h"
 
 namespace wendle {
 namespace {
@@ -75,13 +76,12 @@ std::uint64_t Power(std::uint64_t base, std::uint64_t exponent, std::uint64_t mo
 
 BacktickRunIndex::BacktickRunIndex(std::u16string_view text) {
     std::size_t longest = 0;
+    const char16_t* const units = text.data();
     for (std::size_t i = 0; i < text.size();) {
-        if (text[i] != u'`') {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && text[end] == u'`') ++end;
+        i = static_cast<std::size_t>(FindUnit(units + i, units + text.size(), u'`') - units);
+        if (i == text.size()) break;
+        const std::size_t end =
+            static_cast<std::size_t>(SkipUnit(units + i, units + text.size(), u'`') - units);
         runs_.push_back(Run{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i), kNoIndex});
         longest = std::max(longest, end - i);
         i = end;

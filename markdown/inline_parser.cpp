@@ -19,6 +19,7 @@
 #include "markdown/inline_run_sink.h"
 #include "markdown/link_targets.h"
 #include "markdown/markdown_text.h"
+#include "text/find_unit.h"
 
 // The parser scans a block's text once, left to right. Characters that open
 // nothing gather into literal text; at each character that can open a
@@ -171,9 +172,13 @@ private:
     bool Escaped(std::size_t position) const {
         return CountBackslashesBefore(text_, position, 0) % 2 != 0;
     }
+    // Most runs are a unit or two; a long one is passed over in blocks.
     std::size_t RunEnd(std::size_t position, std::size_t limit, char16_t ch) const {
-        while (position < limit && text_[position] == ch) ++position;
-        return position;
+        constexpr std::size_t kShortRun = 4;
+        std::size_t end = position;
+        while (end < limit && text_[end] == ch && end - position < kShortRun) ++end;
+        if (end - position < kShortRun) return end;
+        return static_cast<std::size_t>(SkipUnit(text_.data() + end, text_.data() + limit, ch) - text_.data());
     }
 
     // Plain rescans are cheapest on ordinary text; they are allowed until
@@ -341,16 +346,20 @@ std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, 
     }
     std::size_t at = from;
     while (at < limit) {
-        if (text_[at] != u'`') {
-            ++at;
-            continue;
-        }
+        at = static_cast<std::size_t>(FindUnit(text_.data() + at, text_.data() + limit, u'`') - text_.data());
+        if (at == limit) break;
         const std::size_t runEnd = RunEnd(at, limit, u'`');
         if (runEnd - at == length) break;
         at = runEnd;
     }
     Scan(at - from);
-    return at < limit ? at : kNone;
+    if (at < limit) return at;
+    // A search that fails reads on to the end of the view, and the next
+    // opener's would read most of that again: after a long one the index
+    // answers instead.
+    constexpr std::size_t kLongFailedScan = 1024;
+    if (at - from > kLongFailedScan) indexes_.BacktickRuns();
+    return kNone;
 }
 
 // The walk of the closer search is a function of the position alone (for one

@@ -1,5 +1,6 @@
-// Finding one UTF-16 code unit in a long text, a block of units a step: the
-// line breaks of a 16 MiB document are looked for more than once.
+// Finding one UTF-16 code unit in a long text, or the end of a run of one, a
+// block of units a step: the line breaks of a 16 MiB document are looked for
+// more than once, and a parse may pass over long runs of backticks.
 #pragma once
 
 #include <bit>
@@ -35,6 +36,21 @@ inline const char16_t* FindUnit(const char16_t* from, const char16_t* end, char1
     }
 #endif
     while (from < end && *from != target) ++from;
+    return from;
+}
+
+// The first unit other than target in [from, end), or end: the end of a run.
+inline const char16_t* SkipUnit(const char16_t* from, const char16_t* end, char16_t target) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i pattern = _mm_set1_epi16(static_cast<short>(target));
+    while (end - from >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, pattern)));
+        if (same != 0xFFFF) return from + std::countr_zero(~same) / 2;
+        from += 8;
+    }
+#endif
+    while (from < end && *from == target) ++from;
     return from;
 }
 

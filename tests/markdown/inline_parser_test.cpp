@@ -85,6 +85,17 @@ TEST(InlineParser, CodeSpans) {
     ExpectAll(cases);
 }
 
+// After an opener that finds no closer in a long stretch, the index of runs
+// answers the later openers: the same spans as the plain search finds.
+TEST(InlineParser, CodeSpansAfterALongUnclosedOpener) {
+    const std::u16string stretch(2000, u'x');
+    const std::string plain(2000, 'x');
+    // No other run of five backticks: the first opener stays literal.
+    EXPECT_EQ(Runs(u"`````" + stretch + u" `a` ```b``` \\`c` ``"),
+              "\"`````" + plain + " \" \"a\":C \" \" \"b\":C \" `c` ``\"");
+    EXPECT_EQ(Runs(u"`````" + stretch + u"```` ``x`` ````"), "\"`````" + plain + "\" \"``x``\":C");
+}
+
 TEST(InlineParser, Links) {
     const InlineCase cases[] = {
         {u"[text](/docs/page.md \"Title\")", R"~("text"@/docs/page.md)~"},
