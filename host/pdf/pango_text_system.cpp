@@ -102,6 +102,15 @@ constexpr std::size_t MaxPieceUnits = 16384;
 // Pango rescans an unbreakable word for every line it breaks out of it, so
 // text with no space near the cut goes in much smaller pieces.
 constexpr std::size_t MaxUnbrokenPieceUnits = 2048;
+// A piece that is one word of letters and digits is laid out a few lines at
+// a time instead (Restretch): each stretch of this many bytes, at first,
+// gives the lines that end at least StretchMargin bytes before its end, and
+// the next stretch starts at the first line it did not give. Such a word has
+// no break but between characters and its glyphs depend only on their
+// neighbours, so those lines are the ones the whole piece would have.
+constexpr int FirstStretchBytes = 512;
+constexpr int StretchMargin = 32;
+constexpr int StretchLines = 2;  // about how many lines a later stretch holds
 
 // What a run draws besides its glyphs.
 struct RunStyle {
@@ -110,18 +119,29 @@ struct RunStyle {
     const TextEffect* effect = nullptr;
 };
 
+// One Pango layout of a piece: of all its text, or of a stretch of it.
+struct Stretch {
+    GObjectPtr<PangoLayout> layout;
+    AttrListPtr attributes;
+    int base = 0;  // byte offset of its text in the whole text
+    int length = 0;
+    int top = 0;     // Pango units from the top of the piece
+    int lines = -1;  // how many of its first lines the piece shows; -1: all
+};
+
 struct PieceLine {
-    PangoLayoutLine* line = nullptr;  // owned by the piece's layout
+    PangoLayoutLine* line = nullptr;  // owned by a stretch's layout
+    int base = 0;                      // the stretch's byte offset
     int top = 0;                       // Pango units from the top of the piece
     int bottom = 0;
     int baseline = 0;
 };
 
 struct Piece {
-    GObjectPtr<PangoLayout> layout;
-    AttrListPtr attributes;
     int base = 0;  // byte offset of the piece in the whole text
     int length = 0;
+    bool stretched = false;  // laid out in stretches (Restretch)
+    std::vector<Stretch> stretches;
     float top = 0;  // y of the piece's first line in the whole layout
     float height = 0;
     std::vector<PieceLine> lines;  // in order, for line metrics and hit tests
@@ -146,8 +166,9 @@ public:
     std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX, float originY) override;
 
 private:
-    void AddPiece(PangoContext* context, const TextFormat& format, float maxWidth, std::size_t first,
-                  std::size_t end);
+    void AddPiece(std::size_t first, std::size_t end);
+    Stretch NewStretch(int base, int length) const;
+    void Restretch(Piece& piece) const;
     // The attributes in the order a run's formatting sets them.
     enum Attribute { Weight, Style, Strikethrough, Family, Underline, Foreground, AttributeKinds };
     // Underline, strikethrough and effects change neither shaping nor line
@@ -157,18 +178,23 @@ private:
     static bool Drawn(Attribute kind) { return kind == Strikethrough || kind == Underline || kind == Foreground; }
     void Change(Attribute kind, TextRange range, std::int32_t value);
     PangoAttribute* MakeAttribute(Attribute kind, std::int32_t value) const;
-    void SetAttributes(Piece& piece) const;
+    void SetAttributes(Stretch& stretch) const;
     const std::vector<Piece>& Pieces();
     void DrawStyledRuns(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
-                        const Piece& piece, const PangoLayoutRun& run, const PangoRectangle& logical,
+                        const Stretch& stretch, const PangoLayoutRun& run, const PangoRectangle& logical,
                         int baseline);
     void DrawRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
-                 const Piece& piece, const PangoLayoutRun& run, int x, int runWidth, int baseline,
+                 const Stretch& stretch, const PangoLayoutRun& run, int x, int runWidth, int baseline,
                  const RunStyle& style);
     const TextEffect* EffectOf(std::int32_t value) const;
     RunStyle StyleOf(const PangoItem& item) const;
 
     PangoTextSystem& system_;
+    PangoContext* context_;
+    FontDescriptionPtr description_;  // the format's, for every layout
+    TabArrayPtr tabs_;
+    PangoAlignment alignment_ = PANGO_ALIGN_LEFT;
+    int width_ = 0;
     std::u16string text_;
     Utf16Offsets offsets_;
     std::vector<Piece> pieces_;
@@ -228,7 +254,26 @@ const FontInfo& PangoTextSystem::InfoOf(PangoFont* font) {
 
 PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
                                  std::u16string_view text, const TextFormat& format, float maxWidth)
-    : system_(system), text_(text), offsets_(text) {
+    : system_(system), context_(context), text_(text), offsets_(text) {
+    description_.reset(pango_font_description_new());
+    if (!description_) throw std::runtime_error("Could not load the PDF text format");
+    pango_font_description_set_family(description_.get(), FamilyList(format.family).c_str());
+    pango_font_description_set_weight(description_.get(),
+                                      static_cast<PangoWeight>(std::clamp(format.weight, 100, 1000)));
+    pango_font_description_set_style(description_.get(), PANGO_STYLE_NORMAL);
+    pango_font_description_set_stretch(description_.get(), PANGO_STRETCH_NORMAL);
+    pango_font_description_set_absolute_size(description_.get(), PangoUnits(format.size));
+    switch (format.alignment) {
+    case TextAlignment::Center: alignment_ = PANGO_ALIGN_CENTER; break;
+    case TextAlignment::Trailing: alignment_ = PANGO_ALIGN_RIGHT; break;
+    case TextAlignment::Leading: alignment_ = PANGO_ALIGN_LEFT; break;
+    }
+    if (format.incrementalTabStop > 0) {
+        tabs_.reset(pango_tab_array_new_with_positions(1, FALSE, PANGO_TAB_LEFT,
+                                                       PangoUnits(format.incrementalTabStop)));
+    }
+    width_ = PangoUnits(maxWidth);
+
     std::size_t first = 0;
     while (text.size() - first > MaxPieceUnits) {
         std::size_t cut = first + MaxUnbrokenPieceUnits;
@@ -245,49 +290,89 @@ PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
             }
         }
         if (cut == next && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF) cut = next = cut - 1;
-        AddPiece(context, format, maxWidth, first, cut);
+        AddPiece(first, cut);
         first = next;
     }
-    AddPiece(context, format, maxWidth, first, text.size());
+    AddPiece(first, text.size());
 }
 
-void PangoTextLayout::AddPiece(PangoContext* context, const TextFormat& format, float maxWidth,
-                               std::size_t first, std::size_t end) {
+void PangoTextLayout::AddPiece(std::size_t first, std::size_t end) {
     Piece piece;
-    piece.layout.reset(pango_layout_new(context));
-    if (!piece.layout) throw std::runtime_error("Could not lay out PDF text");
-    PangoLayout* layout = piece.layout.get();
-    FontDescriptionPtr description(pango_font_description_new());
-    if (!description) throw std::runtime_error("Could not load the PDF text format");
-    pango_font_description_set_family(description.get(), FamilyList(format.family).c_str());
-    pango_font_description_set_weight(description.get(),
-                                      static_cast<PangoWeight>(std::clamp(format.weight, 100, 1000)));
-    pango_font_description_set_style(description.get(), PANGO_STYLE_NORMAL);
-    pango_font_description_set_stretch(description.get(), PANGO_STRETCH_NORMAL);
-    pango_font_description_set_absolute_size(description.get(), PangoUnits(format.size));
-    pango_layout_set_font_description(layout, description.get());
+    piece.base = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(first)));
+    piece.length = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(end))) - piece.base;
+    const std::u16string_view text = std::u16string_view(text_).substr(first, end - first);
+    auto alphanumeric = [](char16_t c) { return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z'); };
+    piece.stretched = piece.length > 2 * FirstStretchBytes && std::all_of(text.begin(), text.end(), alphanumeric) &&
+                      std::any_of(text.begin(), text.end(), [](char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
+    if (!piece.stretched) piece.stretches.push_back(NewStretch(piece.base, piece.length));
+    pieces_.push_back(std::move(piece));
+}
 
-    switch (format.alignment) {
-    case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-    case TextAlignment::Trailing: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-    case TextAlignment::Leading: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
-    }
-    if (format.incrementalTabStop > 0) {
-        TabArrayPtr tabs(pango_tab_array_new_with_positions(1, FALSE, PANGO_TAB_LEFT,
-                                                            PangoUnits(format.incrementalTabStop)));
-        pango_layout_set_tabs(layout, tabs.get());
-    }
+// A layout of length bytes of the text from base, without attributes.
+Stretch PangoTextLayout::NewStretch(int base, int length) const {
+    Stretch stretch;
+    stretch.layout.reset(pango_layout_new(context_));
+    if (!stretch.layout) throw std::runtime_error("Could not lay out PDF text");
+    PangoLayout* layout = stretch.layout.get();
+    pango_layout_set_font_description(layout, description_.get());
+    pango_layout_set_alignment(layout, alignment_);
+    if (tabs_) pango_layout_set_tabs(layout, tabs_.get());
     // A paragraph that starts with right-to-left text keeps the left-to-right
     // base direction and alignment, as the Windows layout does.
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     // A word broken between letters shows no hyphen that is not in the text,
     // as on Windows.
-    pango_layout_set_width(layout, PangoUnits(maxWidth));
-    piece.base = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(first)));
-    piece.length = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(end))) - piece.base;
-    pango_layout_set_text(layout, offsets_.Utf8().data() + piece.base, piece.length);
-    pieces_.push_back(std::move(piece));
+    pango_layout_set_width(layout, width_);
+    stretch.base = base;
+    stretch.length = length;
+    pango_layout_set_text(layout, offsets_.Utf8().data() + base, length);
+    return stretch;
+}
+
+// Lays out a stretched piece a few lines at a time (see FirstStretchBytes).
+void PangoTextLayout::Restretch(Piece& piece) const {
+    piece.stretches.clear();
+    const int stop = piece.base + piece.length;
+    int start = piece.base;
+    int top = 0;
+    int size = FirstStretchBytes;
+    for (;;) {
+        const int end = std::min(stop, start + size);
+        Stretch stretch = NewStretch(start, end - start);
+        SetAttributes(stretch);
+        pango_layout_set_attributes(stretch.layout.get(), stretch.attributes.get());
+        stretch.top = top;
+        if (end == stop) {
+            piece.stretches.push_back(std::move(stretch));
+            return;
+        }
+        // The lines but the last, as far as they end clear of the margin.
+        int taken = 0;
+        int next = start;
+        for (GSList* node = pango_layout_get_lines_readonly(stretch.layout.get()); node != nullptr && node->next != nullptr;
+             node = node->next) {
+            const int lineEnd = start + static_cast<const PangoLayoutLine*>(node->next->data)->start_index;
+            if (lineEnd + StretchMargin > end) break;
+            ++taken;
+            next = lineEnd;
+        }
+        if (taken == 0) {  // a line longer than the stretch
+            size *= 2;
+            continue;
+        }
+        LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
+        if (!iter) throw std::runtime_error("Could not lay out PDF text");
+        for (int line = 1; line < taken; ++line) pango_layout_iter_next_line(iter.get());
+        int lineTop = 0;
+        int lineBottom = 0;
+        pango_layout_iter_get_line_yrange(iter.get(), &lineTop, &lineBottom);
+        stretch.lines = taken;
+        piece.stretches.push_back(std::move(stretch));
+        top += lineBottom;
+        size = std::max(FirstStretchBytes / 2, (next - start) / taken * StretchLines + StretchMargin);
+        start = next;
+    }
 }
 
 void PangoTextLayout::Change(Attribute kind, TextRange range, std::int32_t value) {
@@ -319,7 +404,7 @@ PangoAttribute* PangoTextLayout::MakeAttribute(Attribute kind, std::int32_t valu
 
 // The piece's attribute list, made in one pass in order of start: the
 // attributes that lie in the piece, cut to it.
-void PangoTextLayout::SetAttributes(Piece& piece) const {
+void PangoTextLayout::SetAttributes(Stretch& stretch) const {
     struct Placed {
         std::uint32_t start;
         std::uint32_t end;
@@ -327,8 +412,8 @@ void PangoTextLayout::SetAttributes(Piece& piece) const {
         std::int32_t value;
     };
     std::vector<Placed> placed;
-    const auto base = static_cast<std::uint32_t>(piece.base);
-    const auto stop = static_cast<std::uint32_t>(piece.base + piece.length);
+    const auto base = static_cast<std::uint32_t>(stretch.base);
+    const auto stop = static_cast<std::uint32_t>(stretch.base + stretch.length);
     for (int kind = 0; kind < AttributeKinds; ++kind) {
         if (Drawn(static_cast<Attribute>(kind))) continue;
         const std::vector<AttributeRun>& runs = attributes_[static_cast<std::size_t>(kind)].Runs();
@@ -341,17 +426,17 @@ void PangoTextLayout::SetAttributes(Piece& piece) const {
         }
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
-    piece.attributes.reset(pango_attr_list_new());
-    if (!piece.attributes) throw std::runtime_error("Could not lay out PDF text");
+    stretch.attributes.reset(pango_attr_list_new());
+    if (!stretch.attributes) throw std::runtime_error("Could not lay out PDF text");
     // A word broken between letters shows no hyphen that is not in the text,
     // as on Windows.
-    pango_attr_list_insert(piece.attributes.get(), pango_attr_insert_hyphens_new(FALSE));
+    pango_attr_list_insert(stretch.attributes.get(), pango_attr_insert_hyphens_new(FALSE));
     for (const Placed& p : placed) {
         PangoAttribute* attribute = MakeAttribute(p.kind, p.value);
         if (attribute == nullptr) continue;
         attribute->start_index = p.start;
         attribute->end_index = p.end;
-        pango_attr_list_insert(piece.attributes.get(), attribute);
+        pango_attr_list_insert(stretch.attributes.get(), attribute);
     }
 }
 
@@ -366,8 +451,13 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
     bool changed = false;
     if (attributesChanged_) {
         for (Piece& piece : pieces_) {
-            SetAttributes(piece);
-            pango_layout_set_attributes(piece.layout.get(), piece.attributes.get());
+            if (piece.stretched) {
+                Restretch(piece);
+                continue;
+            }
+            Stretch& stretch = piece.stretches.front();
+            SetAttributes(stretch);
+            pango_layout_set_attributes(stretch.layout.get(), stretch.attributes.get());
         }
         attributesChanged_ = false;
         changed = true;
@@ -377,20 +467,30 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
         float top = 0;
         for (Piece& piece : pieces_) {
             piece.top = top;
-            PangoRectangle logical{};
-            pango_layout_get_extents(piece.layout.get(), nullptr, &logical);
-            piece.height = Points(logical.height);
-            top += piece.height;
             piece.lines.clear();
-            LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
-            if (!iter) throw std::runtime_error("Could not lay out PDF text");
-            do {
-                PieceLine line;
-                line.line = pango_layout_iter_get_line_readonly(iter.get());
-                pango_layout_iter_get_line_yrange(iter.get(), &line.top, &line.bottom);
-                line.baseline = pango_layout_iter_get_baseline(iter.get());
-                piece.lines.push_back(line);
-            } while (pango_layout_iter_next_line(iter.get()));
+            for (const Stretch& stretch : piece.stretches) {
+                LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
+                if (!iter) throw std::runtime_error("Could not lay out PDF text");
+                int count = 0;
+                do {
+                    PieceLine line;
+                    line.line = pango_layout_iter_get_line_readonly(iter.get());
+                    line.base = stretch.base;
+                    pango_layout_iter_get_line_yrange(iter.get(), &line.top, &line.bottom);
+                    line.baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
+                    line.top += stretch.top;
+                    line.bottom += stretch.top;
+                    piece.lines.push_back(line);
+                } while (++count != stretch.lines && pango_layout_iter_next_line(iter.get()));
+            }
+            if (piece.stretched) {
+                piece.height = Points(piece.lines.back().bottom);
+            } else {
+                PangoRectangle logical{};
+                pango_layout_get_extents(piece.stretches.front().layout.get(), nullptr, &logical);
+                piece.height = Points(logical.height);
+            }
+            top += piece.height;
         }
     }
     return pieces_;
@@ -402,7 +502,7 @@ std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
     for (const Piece& piece : Pieces()) {
         for (const PieceLine& line : piece.lines) {
             lines.push_back(LineMetrics{0, Points(line.bottom - line.top), Points(line.baseline - line.top)});
-            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(piece.base + line.line->start_index)));
+            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line.base + line.line->start_index)));
         }
     }
     starts.push_back(static_cast<std::uint32_t>(text_.size()));
@@ -417,18 +517,24 @@ void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, f
     for (const Piece& piece : Pieces()) {
         const float pieceTop = originY + piece.top;
         if (pieceTop + piece.height < context.top || pieceTop >= context.bottom) continue;
-        LayoutIterPtr iter(pango_layout_get_iter(piece.layout.get()));
-        if (!iter) throw std::runtime_error("Could not render PDF text");
-        do {
-            const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get());
-            if (run == nullptr) continue;  // the end of a line
-            const int baseline = pango_layout_iter_get_baseline(iter.get());
-            const float baselineY = pieceTop + Points(baseline);
-            if (baselineY < context.top || baselineY >= context.bottom) continue;
-            PangoRectangle logical{};
-            pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
-            DrawStyledRuns(context, renderer, originX, pieceTop, piece, *run, logical, baseline);
-        } while (pango_layout_iter_next_run(iter.get()));
+        for (const Stretch& stretch : piece.stretches) {
+            LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
+            if (!iter) throw std::runtime_error("Could not render PDF text");
+            int line = 0;
+            do {
+                const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get());
+                if (run == nullptr) {  // the end of a line
+                    if (++line == stretch.lines) break;
+                    continue;
+                }
+                const int baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
+                const float baselineY = pieceTop + Points(baseline);
+                if (baselineY < context.top || baselineY >= context.bottom) continue;
+                PangoRectangle logical{};
+                pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
+                DrawStyledRuns(context, renderer, originX, pieceTop, stretch, *run, logical, baseline);
+            } while (pango_layout_iter_next_run(iter.get()));
+        }
     }
 }
 
@@ -463,9 +569,9 @@ RunStyle PangoTextLayout::StyleOf(const PangoItem& item) const {
 // inside the run, the run is split between clusters as Pango splits runs at
 // its attribute list's ranges, by Pango's own function, on a copy.
 void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& renderer, float originX,
-                                     float originY, const Piece& piece, const PangoLayoutRun& run,
+                                     float originY, const Stretch& stretch, const PangoLayoutRun& run,
                                      const PangoRectangle& logical, int baseline) {
-    const auto start = static_cast<std::uint32_t>(piece.base + run.item->offset);
+    const auto start = static_cast<std::uint32_t>(stretch.base + run.item->offset);
     const auto end = start + static_cast<std::uint32_t>(run.item->length);
     RunStyle style;
     bool split = false;
@@ -482,11 +588,11 @@ void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& r
         if (kind == Foreground) style.effect = EffectOf(first->value);
     }
     if (!split) {
-        DrawRun(context, renderer, originX, originY, piece, run, logical.x, logical.width, baseline, style);
+        DrawRun(context, renderer, originX, originY, stretch, run, logical.x, logical.width, baseline, style);
         return;
     }
 
-    // The attributes that meet the run, cut to the piece and in the order
+    // The attributes that meet the run, cut to the stretch and in the order
     // SetAttributes would list them.
     struct Placed {
         std::uint32_t start;
@@ -495,8 +601,8 @@ void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& r
         std::int32_t value;
     };
     std::vector<Placed> placed;
-    const auto base = static_cast<std::uint32_t>(piece.base);
-    const auto stop = static_cast<std::uint32_t>(piece.base + piece.length);
+    const auto base = static_cast<std::uint32_t>(stretch.base);
+    const auto stop = static_cast<std::uint32_t>(stretch.base + stretch.length);
     for (int kind = 0; kind < AttributeKinds; ++kind) {
         if (!Drawn(static_cast<Attribute>(kind))) continue;
         const std::vector<AttributeRun>& runs = attributes_[static_cast<std::size_t>(kind)].Runs();
@@ -519,7 +625,7 @@ void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& r
     PangoGlyphItem* copy = pango_glyph_item_copy(const_cast<PangoLayoutRun*>(&run));
     if (copy == nullptr) throw std::runtime_error("Could not render PDF text");
     // The parts come in visual order, as the runs of a line do.
-    GSList* parts = pango_glyph_item_apply_attrs(copy, offsets_.Utf8().data() + piece.base, list.get());
+    GSList* parts = pango_glyph_item_apply_attrs(copy, offsets_.Utf8().data() + stretch.base, list.get());
     const std::unique_ptr<GSList, void (*)(GSList*)> ownedParts(parts, [](GSList* l) {
         g_slist_free_full(l, [](gpointer part) { pango_glyph_item_free(static_cast<PangoGlyphItem*>(part)); });
     });
@@ -527,13 +633,13 @@ void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& r
     for (GSList* node = parts; node != nullptr; node = node->next) {
         const auto& part = *static_cast<const PangoGlyphItem*>(node->data);
         const int width = pango_glyph_string_get_width(part.glyphs);
-        DrawRun(context, renderer, originX, originY, piece, part, x, width, baseline, StyleOf(*part.item));
+        DrawRun(context, renderer, originX, originY, stretch, part, x, width, baseline, StyleOf(*part.item));
         x += width;
     }
 }
 
 void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer, float originX,
-                              float originY, const Piece& piece, const PangoLayoutRun& run, int x,
+                              float originY, const Stretch& stretch, const PangoLayoutRun& run, int x,
                               int runWidth, int baseline, const RunStyle& style) {
     const PangoItem& item = *run.item;
     const PangoGlyphString& glyphs = *run.glyphs;
@@ -585,7 +691,7 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
     std::stable_sort(clusters.begin(), clusters.end(),
                      [](const ClusterStart& a, const ClusterStart& b) { return a.byte < b.byte; });
 
-    const auto firstByte = static_cast<std::uint32_t>(piece.base + item.offset);
+    const auto firstByte = static_cast<std::uint32_t>(stretch.base + item.offset);
     const std::uint32_t firstUnit = offsets_.UnitOf(firstByte);
     const std::uint32_t endUnit = offsets_.UnitOf(firstByte + static_cast<std::uint32_t>(item.length));
     const std::u16string_view text = std::u16string_view(text_).substr(firstUnit, endUnit - firstUnit);
@@ -633,15 +739,14 @@ std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, floa
     if (first >= last) return rects;
     for (const Piece& piece : Pieces()) {
         if (last <= piece.base || first >= piece.base + piece.length) continue;
-        const int localFirst = first - piece.base;
-        const int localLast = last - piece.base;
         // Lines are in text order: start at the first one that reaches the range.
         auto line = std::partition_point(piece.lines.begin(), piece.lines.end(), [&](const PieceLine& l) {
-            return l.line->start_index + l.line->length <= localFirst;
+            return l.base + l.line->start_index + l.line->length <= first;
         });
-        for (; line != piece.lines.end() && line->line->start_index < localLast; ++line) {
-            const int start = std::max(localFirst, line->line->start_index);
-            const int end = std::min(localLast, line->line->start_index + line->line->length);
+        for (; line != piece.lines.end() && line->base + line->line->start_index < last; ++line) {
+            const int lineStart = line->base + line->line->start_index;
+            const int start = std::max(first, lineStart) - line->base;
+            const int end = std::min(last, lineStart + line->line->length) - line->base;
             if (start >= end) continue;
             int* ranges = nullptr;
             int rangeCount = 0;
