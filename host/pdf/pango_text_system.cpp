@@ -126,6 +126,7 @@ struct Stretch {
     int base = 0;  // byte offset of its text in the whole text
     int length = 0;
     int top = 0;     // Pango units from the top of the piece
+    int height = 0;  // of the lines the piece shows
     int lines = -1;  // how many of its first lines the piece shows; -1: all
 };
 
@@ -468,7 +469,7 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
         for (Piece& piece : pieces_) {
             piece.top = top;
             piece.lines.clear();
-            for (const Stretch& stretch : piece.stretches) {
+            for (Stretch& stretch : piece.stretches) {
                 LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
                 if (!iter) throw std::runtime_error("Could not lay out PDF text");
                 int count = 0;
@@ -482,6 +483,7 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
                     line.bottom += stretch.top;
                     piece.lines.push_back(line);
                 } while (++count != stretch.lines && pango_layout_iter_next_line(iter.get()));
+                stretch.height = piece.lines.back().bottom - stretch.top;
             }
             if (piece.stretched) {
                 piece.height = Points(piece.lines.back().bottom);
@@ -518,22 +520,24 @@ void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, f
         const float pieceTop = originY + piece.top;
         if (pieceTop + piece.height < context.top || pieceTop >= context.bottom) continue;
         for (const Stretch& stretch : piece.stretches) {
+            if (pieceTop + Points(stretch.top) >= context.bottom) break;
+            if (pieceTop + Points(stretch.top + stretch.height) < context.top) continue;
             LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
             if (!iter) throw std::runtime_error("Could not render PDF text");
+            // Lines outside the band are passed over whole.
             int line = 0;
             do {
-                const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get());
-                if (run == nullptr) {  // the end of a line
-                    if (++line == stretch.lines) break;
-                    continue;
-                }
                 const int baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
                 const float baselineY = pieceTop + Points(baseline);
-                if (baselineY < context.top || baselineY >= context.bottom) continue;
-                PangoRectangle logical{};
-                pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
-                DrawStyledRuns(context, renderer, originX, pieceTop, stretch, *run, logical, baseline);
-            } while (pango_layout_iter_next_run(iter.get()));
+                if (baselineY >= context.bottom) break;
+                if (baselineY < context.top) continue;
+                while (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get())) {
+                    PangoRectangle logical{};
+                    pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
+                    DrawStyledRuns(context, renderer, originX, pieceTop, stretch, *run, logical, baseline);
+                    if (!pango_layout_iter_next_run(iter.get())) break;
+                }
+            } while (++line != stretch.lines && pango_layout_iter_next_line(iter.get()));
         }
     }
 }
