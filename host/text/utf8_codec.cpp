@@ -1,6 +1,8 @@
 // Strict UTF-8 as RFC 3629 defines it, standing in for the system conversion:
 // overlong forms, encoded surrogates, values above U+10FFFF, stray
 // continuation bytes and truncated sequences are all rejected.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -24,13 +26,39 @@ int CountHighBits(std::uint64_t bits) {
 }
 
 // One unit per byte that is not a continuation byte (10xxxxxx), one more per
-// byte of 11110xxx or above (the lead of a four-byte form), eight bytes at a
-// time. Invalid text may count a few too many; decoding rejects it anyway.
+// byte of 11110xxx or above (the lead of a four-byte form), sixteen or eight
+// bytes at a time. Invalid text may count a few too many; decoding rejects it
+// anyway.
 std::size_t UnitsNeeded(std::string_view bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t units = 0;
     std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Per byte, as signed numbers: continuation bytes are below -64, leads
+    // of four-byte forms from -16 to -1.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i continuationBelow = _mm_set1_epi8(-64);
+    const __m128i fourByteAbove = _mm_set1_epi8(-17);
+    __m128i sums = zero;  // two 64-bit sums
+    while (size - i >= 16) {
+        // Each byte's count grows by at most two a block: 127 blocks fit.
+        const std::size_t blocks = std::min<std::size_t>((size - i) / 16, 127);
+        __m128i counts = zero;
+        for (std::size_t k = 0; k < blocks; ++k, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i continuation = _mm_cmplt_epi8(block, continuationBelow);
+            const __m128i fourByteLead =
+                _mm_and_si128(_mm_cmpgt_epi8(block, fourByteAbove), _mm_cmplt_epi8(block, zero));
+            counts = _mm_add_epi8(counts, _mm_sub_epi8(_mm_add_epi8(one, continuation), fourByteLead));
+        }
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+    }
+    std::uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    units = static_cast<std::size_t>(lanes[0] + lanes[1]);
+#endif
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
@@ -47,19 +75,24 @@ std::size_t UnitsNeeded(std::string_view bytes) {
     return units;
 }
 
-// Widens the ASCII bytes at the start of [data, data + size) into out, a
-// block at a time; returns how many it took (at most size, possibly fewer
-// than all the ASCII there is: the caller goes on byte by byte).
-std::size_t WidenAscii(const unsigned char* data, std::size_t size, char16_t* out) {
+// Widens the ASCII bytes at the start of [data, data + size) into out, which
+// has room for outRoom units, a block at a time; returns how many it took (at
+// most size, possibly fewer than all the ASCII there is: the caller goes on
+// byte by byte). May write units past those it took, within the room.
+std::size_t WidenAscii(const unsigned char* data, std::size_t size, char16_t* out, std::size_t outRoom) {
     std::size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
+    for (; i + 16 <= size && i + 16 <= outRoom; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        if (_mm_movemask_epi8(block) != 0) break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+        // The ASCII before the first other byte is written already.
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high != 0) return i + static_cast<std::size_t>(std::countr_zero(high));
     }
+#else
+    (void)outRoom;
 #endif
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
@@ -87,7 +120,7 @@ std::u16string DecodeUtf8(std::string_view bytes) {
         const unsigned char lead = data[i];
         if (lead < 0x80) {
             // Most Markdown is mostly ASCII: whole blocks of it at once.
-            const std::size_t ascii = WidenAscii(data + i, size - i, out + units);
+            const std::size_t ascii = WidenAscii(data + i, size - i, out + units, text.size() - units);
             if (ascii > 0) {
                 units += ascii;
                 i += ascii;
