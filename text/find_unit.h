@@ -16,12 +16,30 @@ namespace wendle {
 // The first unit equal to target in [from, end), or end.
 inline const char16_t* FindUnit(const char16_t* from, const char16_t* end, char16_t target) {
 #if defined(__SSE2__) || defined(_M_X64)
+    const char16_t* const start = from;
     const __m128i pattern = _mm_set1_epi16(static_cast<short>(target));
-    while (end - from >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, pattern));
-        if (found != 0) return from + std::countr_zero(static_cast<unsigned>(found)) / 2;
+    const auto found = [&](const char16_t* at) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, pattern)));
+    };
+    // Sixteen units a step: most lines are a few dozen units long.
+    while (end - from >= 16) {
+        const unsigned first = found(from);
+        const unsigned second = found(from + 8);
+        if ((first | second) != 0) {
+            return first != 0 ? from + std::countr_zero(first) / 2 : from + 8 + std::countr_zero(second) / 2;
+        }
+        from += 16;
+    }
+    if (end - from >= 8) {
+        if (const unsigned first = found(from); first != 0) return from + std::countr_zero(first) / 2;
         from += 8;
+    }
+    // The last few units: a block that ends at end, whose units before from
+    // are known not to be target.
+    if (from < end && end - start >= 8) {
+        const unsigned last = found(end - 8);
+        return last != 0 ? end - 8 + std::countr_zero(last) / 2 : end;
     }
 #else
     constexpr std::uint64_t Ones = 0x0001000100010001u;
