@@ -1,10 +1,13 @@
 // wendle-export from a 16 MiB Markdown file (the largest that loads) and from
 // a 1 MiB one to RTF, against cmark and md4c turning the same file into HTML,
 // all measured as processes in one run: time and peak memory, each beside its
-// peer with the ratio. md4c has no command-line program here, so this
+// peer with the ratio. Then 16 MiB files of one shape each (millions of tiny
+// paragraphs, one paragraph of links, one styled line, ...) to RTF on
+// standard output beside md4c, the shapes a large document can take. md4c has no command-line program here, so this
 // executable runs it itself when started with --md4c FILE.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <md4c-html.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -43,12 +46,14 @@ constexpr std::size_t InputBytes = 16u * 1024u * 1024u;
 constexpr int Runs = 5;
 
 struct Measured {
-    double seconds = -1;  // -1: could not start or failed
+    double seconds = -1;  // -1: could not start or failed; -2: stopped at its time limit
     double peakMiB = 0;   // the process's peak resident size
 };
 
-// Runs the program to its end with standard output to /dev/null (or stdoutPath).
-Measured RunMeasured(const std::vector<std::string>& args, const char* stdoutPath = "/dev/null") {
+// Runs the program to its end with standard output to /dev/null (or stdoutPath);
+// with limit, stops it after that many seconds.
+Measured RunMeasured(const std::vector<std::string>& args, const char* stdoutPath = "/dev/null",
+                     double limit = 0) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -63,18 +68,29 @@ Measured RunMeasured(const std::vector<std::string>& args, const char* stdoutPat
     if (spawned != 0) return {};
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    if (limit > 0) {
+        while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+            if (Seconds(Clock::now() - start) > limit) {
+                kill(pid, SIGKILL);
+                wait4(pid, &status, 0, &usage);
+                return {-2, 0};
+            }
+            usleep(2000);
+        }
+    } else {
+        wait4(pid, &status, 0, &usage);
+    }
     const double seconds = Seconds(Clock::now() - start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-// The best time of Runs runs, with the peak of the last.
-Measured BestOf(const std::vector<std::string>& args) {
+// The best time of runs runs, with the peak of the last.
+Measured BestOf(const std::vector<std::string>& args, int runs = Runs, double limit = 0) {
     Measured best{1e30, 0};
-    for (int i = 0; i < Runs; ++i) {
-        const Measured run = RunMeasured(args);
-        if (run.seconds < 0) return {};
+    for (int i = 0; i < runs; ++i) {
+        const Measured run = RunMeasured(args, "/dev/null", limit);
+        if (run.seconds < 0) return run;
         best.seconds = std::min(best.seconds, run.seconds);
         best.peakMiB = run.peakMiB;
     }
@@ -159,6 +175,58 @@ void CompareAt(const fs::path& self, const fs::path& exporter, const fs::path& w
     }
 }
 
+// A piece of Markdown repeated to fill a file of about size bytes.
+struct Shape {
+    const char* name;
+    const char* piece;
+};
+
+constexpr Shape Shapes[] = {
+    {"para: \"a\\n\\n\", tiny paragraphs", "a\n\n"},
+    {"links: \"[a](http://x.y)\\n\", one per line", "[a](http://x.y)\n"},
+    {"linkpara: \"[ab](http://x) \", one paragraph", "[ab](http://x) "},
+    {"styled: one long styled line", "word *em* **strong** `code` [link](http://x) "},
+    {"short: \"*a* **b** `c` ~~d~~\\n\"", "*a* **b** `c` ~~d~~\n"},
+    {"list: \"- item with a few words\\n\"", "- item with a few words\n"},
+    {"word: one word of 16 MiB", "x"},
+};
+
+void CompareShapes(const fs::path& self, const fs::path& exporter, const fs::path& work) {
+    constexpr int ShapeRuns = 3;
+    std::printf("\n16 MiB of one shape each, to RTF on standard output; best of %d runs each\n", ShapeRuns);
+    std::printf("  %-42s %8s %10s %8s %9s %8s\n", "", "time", "peak", "x file", "md4c", "x md4c");
+    const fs::path input = work / "shape.md";
+    for (const Shape& shape : Shapes) {
+        double mebibytes = 0;
+        {
+            const std::string_view piece = shape.piece;
+            std::string text;
+            text.reserve(InputBytes);
+            while (text.size() + piece.size() <= InputBytes) text += piece;
+            std::ofstream(input, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+            mebibytes = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+        }
+        const Measured ours = BestOf({exporter.string(), input.string(), "-"}, ShapeRuns);
+        // md4c takes minutes over some shapes: it is stopped after a while.
+        constexpr double PeerLimit = 30;
+        const Measured md4c = BestOf({self.string(), "--md4c", input.string()}, ShapeRuns, PeerLimit);
+        if (ours.seconds < 0) {
+            std::printf("  %-42s wendle-export failed\n", shape.name);
+            continue;
+        }
+        std::printf("  %-42s %6.3f s %6.1f MiB %7.1fx", shape.name, ours.seconds, ours.peakMiB,
+                    ours.peakMiB / mebibytes);
+        std::fflush(stdout);
+        if (md4c.seconds == -2) {
+            std::printf("  > %.0f s\n", PeerLimit);
+        } else if (md4c.seconds < 0) {
+            std::printf("   md4c not available\n");
+        } else {
+            std::printf(" %7.3f s %7.2fx\n", md4c.seconds, ours.seconds / md4c.seconds);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +244,7 @@ int main(int argc, char** argv) {
     std::printf("wendle-export to RTF against md4c and cmark to HTML (ratios above 1: we take more)\n");
     CompareAt(self, exporter, work, InputBytes / 16);
     CompareAt(self, exporter, work, InputBytes);
+    CompareShapes(self, exporter, work);
     // In this process, so last: it grows this process's heap.
     PrintStages(work / "input.md", work / "output.rtf");
     fs::remove_all(work);

@@ -54,10 +54,16 @@ int ListHang(const Block& block, std::size_t markerLength) {
 // Everything of a paragraph, heading, code block, rule or list item before
 // its runs.
 void AppendParagraphStart(std::string& out, const Block& block, int q) {
-    AppendWord(out, "\\pard\\plain\\f0\\fs", BodyHalfPoints);
-    AppendWord(out, "\\cf1\\sa", BodySpaceAfterTwips);
-    AppendWord(out, "\\sl", BodyLineSpacing240ths);
-    out += "\\slmult1";
+    // The same for every block: made once.
+    static const std::string body = [] {
+        std::string words;
+        AppendWord(words, "\\pard\\plain\\f0\\fs", BodyHalfPoints);
+        AppendWord(words, "\\cf1\\sa", BodySpaceAfterTwips);
+        AppendWord(words, "\\sl", BodyLineSpacing240ths);
+        words += "\\slmult1";
+        return words;
+    }();
+    out += body;
     if (q > 0) {
         AppendWord(out, "\\li", q * QuoteStep);
         out += "\\brdrl\\brdrs\\brdrw22\\brdrcf4\\brsp75";
