@@ -1,6 +1,7 @@
 #include "markdown/markdown_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -232,9 +233,37 @@ InlineRuns BlockParser::Inlines(std::u16string_view text, const Block& block) {
     return Inlines(text, &leading);
 }
 
+// Letters, digits and spaces: text made only of them is one plain run, as no
+// inline rule starts without some other character.
+constexpr auto PlainUnits = [] {
+    std::array<bool, 128> plain{};
+    for (char16_t ch = u'0'; ch <= u'9'; ++ch) plain[ch] = true;
+    for (char16_t ch = u'a'; ch <= u'z'; ++ch) plain[ch] = true;
+    for (char16_t ch = u'A'; ch <= u'Z'; ++ch) plain[ch] = true;
+    return plain;
+}();
+
+bool IsPlainText(std::u16string_view text) {
+    for (const char16_t ch : text) {
+        if (ch >= 128 || !PlainUnits[ch]) return false;
+    }
+    return true;
+}
+
 // Parsed into a scratch array that keeps its room from block to block, then
 // moved into an array of exactly the runs' number: no growing per block.
 InlineRuns BlockParser::Inlines(std::u16string_view text, RunOverflow* overflow) {
+    // Millions of one-word paragraphs are not worth the inline parser's
+    // set-up each.
+    constexpr std::size_t ShortText = 64;
+    if (text.size() <= ShortText && IsPlainText(text)) {
+        InlineRuns runs;
+        if (!text.empty()) {
+            runs.reserve(1);
+            runs.push_back(InlineRun{arena_.Add(text), 0, {}});
+        }
+        return runs;
+    }
     scratch_.clear();
     ParseInlines(scratch_, text, references_, arena_, overflow);
     // A block of many runs takes the scratch array itself, at most twice its

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "markdown/block_rules.h"
+#include "markdown/inline_parser.h"
+#include "markdown/link_references.h"
+#include "markdown/markdown_text.h"
 #include "tests/markdown/model_text.h"
 
 namespace wendle {
@@ -157,6 +160,27 @@ TEST(BlockParser, ReferenceDefinitions) {
         {u"> [q]: /q\n[q]", R"~(P {"q"@/q})~"},
     };
     ExpectAll(cases);
+}
+
+// Short texts of letters, digits and spaces skip the inline parser; they and
+// their near misses give what it gives.
+TEST(BlockParser, PlainTextIsWhatTheInlineParserGives) {
+    const std::u16string sixtyFour(64, u'x');
+    const std::u16string cases[] = {
+        u"a", u"Word words 123", u"a  b", u"a \tb", sixtyFour, sixtyFour + u"x", sixtyFour + u"*y*",
+        u"a *b* c", u"_a_", u"www.x.y", u"a.b", u"http x", u"http://x", u"m@x.y", u"a&amp;b", u"\u00E9t\u00E9",
+        u"x\\", u"[a]", u"`a`", u"a~~b~~", u"# a", u"- a", u" a  b  ",
+    };
+    const LinkReferences none;
+    for (const std::u16string& text : cases) {
+        const Document document = ParseMarkdown(text);
+        ASSERT_EQ(document.size(), 1u) << test::Utf8(text);
+        InlineRuns expected;
+        ParseInlines(expected, TrimSpacesAndTabs(text), none);
+        if (document[0].kind == BlockKind::Paragraph) {
+            EXPECT_EQ(test::Describe(document[0].inlines), test::Describe(expected)) << test::Utf8(text);
+        }
+    }
 }
 
 TEST(BlockRules, SplitTableRow) {
