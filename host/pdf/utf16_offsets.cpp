@@ -29,6 +29,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 Utf16Offsets::Utf16Offsets(std::u16string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit != 0 && unit < 0x80; })) {
+        utf8_.assign(text.begin(), text.end());
+        return;
+    }
     utf8_.reserve(text.size() + text.size() / 2);
     byteOfUnit_.reserve(text.size() + 1);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -57,10 +61,12 @@ Utf16Offsets::Utf16Offsets(std::u16string_view text) {
 }
 
 std::uint32_t Utf16Offsets::ByteOf(std::uint32_t unit) const noexcept {
+    if (byteOfUnit_.empty()) return static_cast<std::uint32_t>(std::min<std::size_t>(unit, utf8_.size()));
     return byteOfUnit_[std::min<std::size_t>(unit, byteOfUnit_.size() - 1)];
 }
 
 std::uint32_t Utf16Offsets::UnitOf(std::uint32_t byte) const noexcept {
+    if (unitOfByte_.empty()) return static_cast<std::uint32_t>(std::min<std::size_t>(byte, utf8_.size()));
     return unitOfByte_[std::min<std::size_t>(byte, unitOfByte_.size() - 1)];
 }
 

@@ -23,6 +23,8 @@ public:
 
 private:
     std::string utf8_;
+    // Empty for text of ASCII alone, where a unit and its byte have the same
+    // offset: 8 bytes a unit less for the long paragraphs that usually are.
     std::vector<std::uint32_t> byteOfUnit_;  // size = units + 1
     std::vector<std::uint32_t> unitOfByte_;  // size = bytes + 1
 };

@@ -21,6 +21,19 @@ TEST(Utf16Offsets, EveryCodeUnitMapsToItsCharactersBytes) {
     EXPECT_EQ(offsets.ByteOf(99), 14u);  // clamped
 }
 
+TEST(Utf16Offsets, AsciiUnitsAreTheirBytes) {
+    for (const std::u16string& text : {std::u16string(u"plain text"), std::u16string()}) {
+        const Utf16Offsets offsets(text);
+        EXPECT_EQ(offsets.Utf8(), std::string(text.begin(), text.end()));
+        for (std::uint32_t i = 0; i <= text.size(); ++i) {
+            EXPECT_EQ(offsets.ByteOf(i), i);
+            EXPECT_EQ(offsets.UnitOf(i), i);
+        }
+        EXPECT_EQ(offsets.ByteOf(99), text.size());  // clamped
+        EXPECT_EQ(offsets.UnitOf(99), text.size());
+    }
+}
+
 }  // namespace
 }  // namespace wendle::host
 #endif
