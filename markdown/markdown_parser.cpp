@@ -174,12 +174,12 @@ private:
     void Paragraph(Block& block);
     // Lines that interrupt a paragraph or list item.
     static bool Interrupts(std::u16string_view trimmed);
-    // The runs of a table cell.
-    InlineRuns Inlines(std::u16string_view text) { return Inlines(text, nullptr); }
-    // The runs of block's own text; a sink that asks gets the first of many
-    // early.
-    InlineRuns Inlines(std::u16string_view text, const Block& block);
-    InlineRuns Inlines(std::u16string_view text, RunOverflow* overflow);
+    // The runs of block's own text into its inlines; a sink that asks gets
+    // the first of many early.
+    void Inlines(Block& block, std::u16string_view text);
+    // The runs of text in place of what runs held, in its room when it has
+    // enough.
+    void Inlines(InlineRuns& runs, std::u16string_view text, RunOverflow* overflow);
     std::u16string_view Text(const SourceLine& line) const { return text_.substr(line.offset, line.length); }
     // The line first and the count - 1 lines after it joined as paragraph
     // text, of size units at most; the first given as text (the part after a
@@ -227,10 +227,14 @@ void BlockParser::LeadingRuns::Take(InlineRuns& runs) {
     sink_.LeadingRuns(block_, std::move(piece));
 }
 
-InlineRuns BlockParser::Inlines(std::u16string_view text, const Block& block) {
-    if (!sink_->TakesLeadingRuns()) return Inlines(text, nullptr);
+void BlockParser::Inlines(Block& block, std::u16string_view text) {
+    block.inlines.clear();
+    if (!sink_->TakesLeadingRuns()) {
+        Inlines(block.inlines, text, nullptr);
+        return;
+    }
     LeadingRuns leading(*sink_, block);
-    return Inlines(text, &leading);
+    Inlines(block.inlines, text, &leading);
 }
 
 // Letters, digits and spaces: text made only of them is one plain run, as no
@@ -251,29 +255,28 @@ bool IsPlainText(std::u16string_view text) {
 }
 
 // Parsed into a scratch array that keeps its room from block to block, then
-// moved into an array of exactly the runs' number: no growing per block.
-InlineRuns BlockParser::Inlines(std::u16string_view text, RunOverflow* overflow) {
+// moved into runs, which a new block's array gets with exactly the runs'
+// number: no growing per block. A sink that does not keep the blocks it is
+// given leaves the parser one array to reuse for them all.
+void BlockParser::Inlines(InlineRuns& runs, std::u16string_view text, RunOverflow* overflow) {
+    runs.clear();
     // Millions of one-word paragraphs are not worth the inline parser's
     // set-up each.
     constexpr std::size_t ShortText = 64;
     if (text.size() <= ShortText && IsPlainText(text)) {
-        InlineRuns runs;
-        if (!text.empty()) {
-            runs.reserve(1);
-            runs.push_back(InlineRun{arena_.Add(text), 0, {}});
-        }
-        return runs;
+        if (!text.empty()) runs.push_back(InlineRun{arena_.Add(text), 0, {}});
+        return;
     }
     scratch_.clear();
     ParseInlines(scratch_, text, references_, arena_, overflow);
     // A block of many runs takes the scratch array itself, at most twice its
     // size, rather than a second copy of it.
     constexpr std::size_t ManyRuns = 64;
-    if (scratch_.size() > ManyRuns) return std::exchange(scratch_, InlineRuns());
-    InlineRuns runs;
-    runs.reserve(scratch_.size());
-    for (InlineRun& run : scratch_) runs.push_back(std::move(run));
-    return runs;
+    if (scratch_.size() > ManyRuns) {
+        runs = std::exchange(scratch_, InlineRuns());
+        return;
+    }
+    runs.assign(std::make_move_iterator(scratch_.begin()), std::make_move_iterator(scratch_.end()));
 }
 
 std::u16string BlockParser::JoinLines(std::u16string_view text, const SourceLine& first, std::size_t count,
@@ -357,7 +360,7 @@ void BlockParser::AtxHeading(Block& block, std::u16string_view trimmed, std::siz
             text = TrimSpacesAndTabs(text.substr(0, last + 1));
         }
     }
-    block.inlines = Inlines(text, block);
+    Inlines(block, text);
     ++next_;
 }
 
@@ -402,11 +405,11 @@ void BlockParser::ListItem(Block& block, const ListMarker& marker, std::u16strin
     }
     lastListQuoteDepth_ = block.quoteDepth;
     if (next_ == first + 1) {
-        block.inlines = Inlines(text, block);
+        Inlines(block, text);
         return;
     }
     const std::u16string joined = JoinLines(text, firstLine, next_ - first, size, false);
-    block.inlines = Inlines(TrimSpacesAndTabs(joined), block);
+    Inlines(block, TrimSpacesAndTabs(joined));
 }
 
 void BlockParser::IndentedCode(Block& block) {
@@ -445,7 +448,7 @@ bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAli
 void BlockParser::AddTableRow(Block& block, std::u16string_view line) {
     const std::vector<std::u16string_view> cells = SplitTableRow(line);
     TableRow row(block.columnAligns.size());
-    for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i) row[i] = Inlines(cells[i]);
+    for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i) Inlines(row[i], cells[i], nullptr);
     block.rows.push_back(std::move(row));
 }
 
@@ -491,11 +494,11 @@ void BlockParser::Paragraph(Block& block) {
         lines_.Forget(next_);
     }
     if (end == start + 1) {
-        block.inlines = Inlines(TrimSpacesAndTabs(first), block);
+        Inlines(block, TrimSpacesAndTabs(first));
         return;
     }
     const std::u16string joined = JoinLines(first, firstLine, end - start, size, true);
-    block.inlines = Inlines(TrimSpacesAndTabs(joined), block);
+    Inlines(block, TrimSpacesAndTabs(joined));
 }
 
 // The block that starts at next_, which is neither blank nor a definition.
@@ -537,6 +540,7 @@ void BlockParser::NextBlock(Block& block) {
 
 void BlockParser::Run(BlockSink& sink) {
     sink_ = &sink;
+    Block block;
     while (lines_.Has(next_)) {
         lines_.Forget(next_);
         const SourceLine line = lines_[next_];
@@ -545,7 +549,11 @@ void BlockParser::Run(BlockSink& sink) {
             continue;
         }
         if (line.quoteDepth != lastListQuoteDepth_) lists_.clear();
-        Block block;
+        // The room of the last block's runs, when the sink left it.
+        InlineRuns room = std::move(block.inlines);
+        room.clear();
+        block = Block();
+        block.inlines = std::move(room);
         block.quoteDepth = line.quoteDepth;
         NextBlock(block);
         sink.Add(std::move(block));
