@@ -53,10 +53,15 @@ std::uint64_t ResidentBytes(pid_t pid) {
     return 0;
 }
 
-Watched RunWatched(const fs::path& program, std::vector<std::string> args, const fs::path& errPath) {
+// outPath: where standard output goes; empty leaves it to this process's.
+Watched RunWatched(const fs::path& program, std::vector<std::string> args, const fs::path& errPath,
+                   const fs::path& outPath = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!outPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> all{program.string()};
     all.insert(all.end(), args.begin(), args.end());
@@ -157,6 +162,34 @@ TEST_P(ExportMemory, StaysWithinAGigabyteOrRefusesClearly) {
     // Text and structure, not the target once per run or per reference.
     const std::uintmax_t limit = format == "pdf" ? 64 * shape.markdown.size() : 4 * shape.markdown.size();
     EXPECT_LT(fs::file_size(output), limit);
+}
+
+// Rich Text to standard output is written as the parser goes: millions of
+// tiny paragraphs never stand in memory as one document (which took some 60
+// times the file).
+TEST(ExportMemoryStreamed, TinyParagraphsToStandardOutput) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
+#endif
+    const fs::path folder(testing::FreshFolder("export-memory-streamed"));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+    const fs::path input = folder / "input.md";
+    const std::string markdown = Repeat("a\n\n", (std::size_t{8} << 20) / 3);
+    testing::WriteBytes(input.string(), markdown);
+
+    const Watched run = RunWatched(exporter, {input.string(), "-"}, folder / "stderr.txt", folder / "out.rtf");
+    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
+    EXPECT_LT(run.peakBytes, 20 * markdown.size());
+    // Every paragraph, the last without its \par.
+    const std::string rtf = testing::ReadBytes(folder / "out.rtf");
+    std::size_t paragraphs = 0;
+    for (std::size_t at = rtf.find("{a}\\par "); at != std::string::npos; at = rtf.find("{a}\\par ", at + 1)) {
+        ++paragraphs;
+    }
+    EXPECT_EQ(paragraphs + 1, markdown.size() / 3);
+    EXPECT_TRUE(rtf.ends_with("{a}}"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportMemory,
