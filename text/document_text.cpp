@@ -1,5 +1,6 @@
 #include "text/document_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -35,11 +36,14 @@ void AppendUtf16(std::string& bytes, std::u16string_view text, bool bigEndian) {
 }
 
 // The first line break decides: CR LF (also when there is none), LF or CR.
-std::u16string DetectLineEnding(std::u16string_view text) {
-    const std::size_t at = text.find_first_of(u"\r\n");
-    if (at == std::u16string_view::npos) return u"\r\n";
-    if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') return u"\r\n";
-    return std::u16string(1, text[at]);
+// firstCr: where the text's first CR is, or its end. A text without a line
+// break is scanned once for each kind, a block of units a step.
+std::u16string DetectLineEnding(std::u16string_view text, const char16_t* firstCr) {
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* const at = std::min(firstCr, FindUnit(text.data(), firstCr, u'\n'));
+    if (at == end) return u"\r\n";
+    if (*at == u'\r' && at + 1 < end && at[1] == u'\n') return u"\r\n";
+    return std::u16string(1, *at);
 }
 
 }  // namespace
@@ -62,9 +66,11 @@ DocumentText DecodeDocumentBytes(std::string_view bytes) {
         }
         decoded = DecodeUtf8(bytes);
     }
-    document.lineEnding = DetectLineEnding(decoded);
+    const char16_t* const end = decoded.data() + decoded.size();
+    const char16_t* const firstCr = FindUnit(decoded.data(), end, u'\r');
+    document.lineEnding = DetectLineEnding(decoded, firstCr);
     // Text with LF breaks only is already normal: no second copy of it.
-    if (FindUnit(decoded.data(), decoded.data() + decoded.size(), u'\r') == decoded.data() + decoded.size()) {
+    if (firstCr == end) {
         document.text = std::move(decoded);
     } else {
         document.text = NormalizeLineEndings(decoded);

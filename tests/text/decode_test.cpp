@@ -50,6 +50,7 @@ const DecodeCase decodeCases[] = {
     {"first break LF decides", "a\nb\r\nc"s, u"a\nb\nc", u"\n", TextEncoding::Utf8, nullptr},
     {"first break CR", "a\rb"s, u"a\nb", u"\r", TextEncoding::Utf8, nullptr},
     {"first break CR LF", "a\r\nb\nc"s, u"a\nb\nc", u"\r\n", TextEncoding::Utf8, nullptr},
+    {"only break a CR at the end", "ab\r"s, u"ab\n", u"\r", TextEncoding::Utf8, nullptr},
     {"UTF-16 without mark read as UTF-8", "a\0b\0"s, u"a\0b\0"s, u"\r\n", TextEncoding::Utf8, nullptr},
     {"UTF-8 mark then text", "\xEF\xBB\xBFh\xC3\xA9"s, u"h\xE9", u"\r\n", TextEncoding::Utf8Bom, nullptr},
 };
