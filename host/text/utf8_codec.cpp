@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -103,6 +105,28 @@ std::size_t WidenAscii(const unsigned char* data, std::size_t size, char16_t* ou
     return i;
 }
 
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// A buffer that surely holds a whole large page.
+constexpr std::size_t kLargeBuffer = 2 * kLargePage;
+
+// size zero units whose pages are advised, before they are first written,
+// as the few large pages the system may give instead of thousands of small
+// ones: a 16 MiB document's text is 32 MiB, and each small page costs a
+// fault.
+std::u16string LargeZeroedText(std::size_t size) {
+    std::u16string text;
+    text.reserve(size);
+#ifdef MADV_HUGEPAGE
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + size * sizeof(char16_t)) & ~(kLargePage - 1);
+    // Only advice: a system without large pages keeps small ones.
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    text.resize(size);
+    return text;
+}
+
 }  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
@@ -110,7 +134,9 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     // dominated the decoding time, into exactly the units that valid text
     // needs (one per byte that starts a character, two for four-byte ones), so
     // that a large document's text holds no unused room.
-    std::u16string text(UnitsNeeded(bytes), u'\0');
+    const std::size_t needed = UnitsNeeded(bytes);
+    std::u16string text = needed * sizeof(char16_t) >= kLargeBuffer ? LargeZeroedText(needed)
+                                                                    : std::u16string(needed, u'\0');
     char16_t* const out = text.data();
     std::size_t units = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
