@@ -295,7 +295,9 @@ std::size_t WhitespaceFinder::NextFrom(std::size_t position) {
     return next;
 }
 
-InlineIndexes::InlineIndexes(std::u16string_view text) : text_(text), whitespace_(text) {
+InlineIndexes::InlineIndexes(std::u16string_view text) : text_(text), whitespace_(text) { CheckFits(text); }
+
+void InlineIndexes::CheckFits(std::u16string_view text) {
     if (text.size() >= kNoIndex) throw std::length_error("text too long to parse");
 }
 

@@ -173,6 +173,7 @@ class InlineIndexes {
 public:
     // Throws std::length_error for a text whose positions do not fit.
     explicit InlineIndexes(std::u16string_view text);
+    static void CheckFits(std::u16string_view text);
 
     BacktickRunIndex& BacktickRuns();
     PairIndex& Brackets();

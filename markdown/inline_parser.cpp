@@ -60,7 +60,9 @@ std::size_t NextOpener(std::u16string_view text, std::size_t at, std::size_t lim
                                       _mm_or_si128(equal(units, '!'), equal(units, '<'))),
                          equal(units, '&')));
         const int found = _mm_movemask_epi8(openers);
-        if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found))) / 2;
+        if (found != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found))) / 2;
+        }
         at += 8;
     }
 #endif
@@ -81,7 +83,8 @@ std::size_t NextDestinationStop(std::u16string_view text, std::size_t at, std::s
     while (limit - at >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
         const __m128i printable = _mm_cmplt_epi16(_mm_add_epi16(units, bias), bound);
-        const __m128i stops = _mm_or_si128(equal(units, '\\'), _mm_or_si128(equal(units, '('), equal(units, ')')));
+        const __m128i stops =
+            _mm_or_si128(equal(units, '\\'), _mm_or_si128(equal(units, '('), equal(units, ')')));
         const int plain = _mm_movemask_epi8(_mm_andnot_si128(stops, printable));
         if (plain != 0xFFFF) {
             return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(~plain))) / 2;
@@ -125,8 +128,9 @@ class InlineParser {
 public:
     InlineParser(std::u16string_view text, const LinkReferences& references, InlineRuns& runs,
                  TextArena& arena, RunOverflow* overflow = nullptr)
-        : text_(text), references_(references), sink_(runs, arena, overflow), scanBudget_(4 * text.size() + 256),
-          indexes_(text) {
+        : text_(text), references_(references), sink_(runs, arena, overflow),
+          scanBudget_(4 * text.size() + 256) {
+        InlineIndexes::CheckFits(text);
         const std::size_t forced = testScanBudget.load(std::memory_order_relaxed);
         if (forced != kDefaultScanBudget) scanBudget_ = forced;
     }
@@ -178,7 +182,8 @@ private:
         std::size_t end = position;
         while (end < limit && text_[end] == ch && end - position < kShortRun) ++end;
         if (end - position < kShortRun) return end;
-        return static_cast<std::size_t>(SkipUnit(text_.data() + end, text_.data() + limit, ch) - text_.data());
+        const char16_t* const units = text_.data();
+        return static_cast<std::size_t>(SkipUnit(units + end, units + limit, ch) - units);
     }
 
     // Plain rescans are cheapest on ordinary text; they are allowed until
@@ -191,7 +196,12 @@ private:
     RunSink sink_;
     std::size_t scanBudget_;
     std::vector<std::unique_ptr<std::u16string>> keptTargets_;
-    InlineIndexes indexes_;
+    // Made on first use: many blocks need none of them.
+    InlineIndexes& Indexes() {
+        if (!indexes_) indexes_.emplace(text_);
+        return *indexes_;
+    }
+    std::optional<InlineIndexes> indexes_;
 };
 
 void InlineParser::Parse(std::size_t begin, std::size_t limit, std::uint32_t style,
@@ -341,8 +351,8 @@ void InlineParser::AppendCodeSpan(std::size_t begin, std::size_t end, std::uint3
 }
 
 std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, std::size_t limit) {
-    if (indexes_.HasBacktickRuns() || scanBudget_ == 0) {
-        return indexes_.BacktickRuns().FindRun(length, from, limit);
+    if ((indexes_ && indexes_->HasBacktickRuns()) || scanBudget_ == 0) {
+        return Indexes().BacktickRuns().FindRun(length, from, limit);
     }
     std::size_t at = from;
     while (at < limit) {
@@ -358,7 +368,7 @@ std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, 
     // opener's would read most of that again: after a long one the index
     // answers instead.
     constexpr std::size_t kLongFailedScan = 1024;
-    if (at - from > kLongFailedScan) indexes_.BacktickRuns();
+    if (at - from > kLongFailedScan) Indexes().BacktickRuns();
     return kNone;
 }
 
@@ -370,12 +380,12 @@ std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, 
 // after the closer, and inner views have other ends).
 std::size_t InlineParser::FindEmphasisCloser(std::size_t start, std::size_t openerLength,
                                              char16_t emphasis, std::size_t limit) {
-    if (scanBudget_ > 0 && !indexes_.HasEmphasisRuns(emphasis)) {
+    if (scanBudget_ > 0 && !(indexes_ && indexes_->HasEmphasisRuns(emphasis))) {
         const std::size_t closer = WalkToCloser(start, openerLength, emphasis, limit, nullptr);
         Scan((closer == kNone ? limit : closer) - start);
         return closer;
     }
-    return WalkToCloser(start, openerLength, emphasis, limit, &indexes_.EmphasisRuns(emphasis));
+    return WalkToCloser(start, openerLength, emphasis, limit, &Indexes().EmphasisRuns(emphasis));
 }
 
 std::size_t InlineParser::WalkToCloser(std::size_t start, std::size_t openerLength,
@@ -422,7 +432,9 @@ std::size_t InlineParser::WalkToCloser(std::size_t start, std::size_t openerLeng
 
 // The ']' that closes the '[' at open, before limit.
 std::size_t InlineParser::FindClosingBracketOf(std::size_t open, std::size_t limit) {
-    if (indexes_.HasBrackets() || scanBudget_ == 0) return indexes_.Brackets().PartnerOf(open, limit);
+    if ((indexes_ && indexes_->HasBrackets()) || scanBudget_ == 0) {
+        return Indexes().Brackets().PartnerOf(open, limit);
+    }
     const auto partner = FindClosingBracket(text_.substr(0, limit), open + 1);
     Scan((partner ? *partner : limit) - open);
     return partner ? *partner : kNone;
@@ -491,7 +503,7 @@ std::optional<LinkMatch> InlineParser::MatchInlineLink(std::size_t open, std::si
 // spaces, such as Chinese).
 std::optional<std::size_t> InlineParser::ScanDestinationAt(std::size_t start, std::size_t limit) {
     if (text_[start] == u'<') {
-        const std::size_t close = indexes_.AngleCloses().FirstAfter(start, limit);
+        const std::size_t close = Indexes().AngleCloses().FirstAfter(start, limit);
         if (close == kNone) return std::nullopt;
         return close + 1 - start;
     }
@@ -502,8 +514,8 @@ std::optional<std::size_t> InlineParser::ScanDestinationAt(std::size_t start, st
         if (ch == u'\\' && at + 1 < limit && IsEscapable(text_[at + 1])) {
             at += 2;
         } else if (ch == u'(') {
-            const std::size_t stop = std::min(indexes_.Whitespace().NextFrom(at), limit);
-            const std::size_t partner = indexes_.Parentheses().PartnerOf(at, limit);
+            const std::size_t stop = std::min(Indexes().Whitespace().NextFrom(at), limit);
+            const std::size_t partner = Indexes().Parentheses().PartnerOf(at, limit);
             if (partner == kNone || partner >= stop) return std::nullopt;
             at = partner + 1;
         } else if (ch == u')') {
@@ -518,7 +530,7 @@ std::optional<std::size_t> InlineParser::ScanDestinationAt(std::size_t start, st
 // The ')' that ends a link whose title opens at opener.
 std::size_t InlineParser::FindTitleEnd(std::size_t opener, std::size_t limit) {
     if (!TitleEndIndex::OpensTitle(text_[opener])) return kNone;
-    return indexes_.TitleEnds().FindEnd(opener, limit);
+    return Indexes().TitleEnds().FindEnd(opener, limit);
 }
 
 // LinkReferences::Find for the label text [begin, end). Nested brackets make
@@ -530,11 +542,11 @@ const LinkDestination* InlineParser::FindReference(std::size_t begin, std::size_
     if (references_.empty()) return nullptr;
     const std::u16string_view label = text_.substr(begin, end - begin);
     constexpr std::size_t kShortLabel = 64;
-    if (label.size() <= kShortLabel || (!indexes_.HasLabelHashes() && scanBudget_ > 0)) {
+    if (label.size() <= kShortLabel || (!(indexes_ && indexes_->HasLabelHashes()) && scanBudget_ > 0)) {
         if (label.size() > kShortLabel) Scan(label.size());
         return references_.Find(label);
     }
-    const LabelHashIndex& hashes = indexes_.LabelHashes();
+    const LabelHashIndex& hashes = Indexes().LabelHashes();
     // Spaces and tabs are trimmed, whitespace before the first other
     // character becomes one space, whitespace after the last one is dropped.
     std::size_t trimmed = begin;
