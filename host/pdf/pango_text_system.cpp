@@ -102,15 +102,14 @@ constexpr std::size_t MaxPieceUnits = 16384;
 // Pango rescans an unbreakable word for every line it breaks out of it, so
 // text with no space near the cut goes in much smaller pieces.
 constexpr std::size_t MaxUnbrokenPieceUnits = 2048;
-// A piece that is one word of letters and digits is laid out a few lines at
-// a time instead (Restretch): each stretch of this many bytes, at first,
-// gives the lines that end at least StretchMargin bytes before its end, and
-// the next stretch starts at the first line it did not give. Such a word has
-// no break but between characters and its glyphs depend only on their
-// neighbours, so those lines are the ones the whole piece would have.
-constexpr int FirstStretchBytes = 512;
-constexpr int StretchMargin = 32;
-constexpr int StretchLines = 2;  // about how many lines a later stretch holds
+// A piece that is one word of letters and digits is laid out a line at a
+// time instead (Restretch), each line a layout of its own text. Such a word
+// breaks only between characters, and Pango ends a line at the longest
+// start of what is left whose width fits (one character at least); the
+// widths depend only on the characters measured, so the line found is the
+// one the whole piece has, without Pango shaping the rest of the word again
+// for every line and every break it tries.
+constexpr int MinStretchedBytes = 1024;
 
 // What a run draws besides its glyphs.
 struct RunStyle {
@@ -170,6 +169,8 @@ private:
     void AddPiece(std::size_t first, std::size_t end);
     Stretch NewStretch(int base, int length) const;
     void Restretch(Piece& piece) const;
+    bool FitsOneLine(int start, int length) const;
+    int EstimateLine(int start, int stop) const;
     // The attributes in the order a run's formatting sets them.
     enum Attribute { Weight, Style, Strikethrough, Family, Underline, Foreground, AttributeKinds };
     // Underline, strikethrough and effects change neither shaping nor line
@@ -303,7 +304,7 @@ void PangoTextLayout::AddPiece(std::size_t first, std::size_t end) {
     piece.length = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(end))) - piece.base;
     const std::u16string_view text = std::u16string_view(text_).substr(first, end - first);
     auto alphanumeric = [](char16_t c) { return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z'); };
-    piece.stretched = piece.length > 2 * FirstStretchBytes && std::all_of(text.begin(), text.end(), alphanumeric) &&
+    piece.stretched = piece.length > MinStretchedBytes && std::all_of(text.begin(), text.end(), alphanumeric) &&
                       std::any_of(text.begin(), text.end(), [](char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
     if (!piece.stretched) piece.stretches.push_back(NewStretch(piece.base, piece.length));
     pieces_.push_back(std::move(piece));
@@ -331,48 +332,73 @@ Stretch PangoTextLayout::NewStretch(int base, int length) const {
     return stretch;
 }
 
-// Lays out a stretched piece a few lines at a time (see FirstStretchBytes).
+// Lays out a stretched piece a line at a time (see MinStretchedBytes). Its
+// text is ASCII, so characters and bytes count alike.
 void PangoTextLayout::Restretch(Piece& piece) const {
     piece.stretches.clear();
     const int stop = piece.base + piece.length;
     int start = piece.base;
     int top = 0;
-    int size = FirstStretchBytes;
+    int length = 0;  // of the last line: the first guess for the next
+    while (start < stop) {
+        if (length == 0) length = EstimateLine(start, stop);
+        length = std::clamp(length, 1, stop - start);
+        bool shortened = false;
+        for (;;) {
+            Stretch line = NewStretch(start, length);
+            SetAttributes(line);
+            pango_layout_set_attributes(line.layout.get(), line.attributes.get());
+            if (pango_layout_get_line_count(line.layout.get()) > 1) {
+                --length;  // too wide; one character always stays
+                shortened = true;
+                continue;
+            }
+            if (!shortened && start + length < stop && FitsOneLine(start, length + 1)) {
+                ++length;
+                continue;
+            }
+            PangoRectangle logical{};
+            pango_layout_get_extents(line.layout.get(), nullptr, &logical);
+            line.top = top;
+            top += logical.height;
+            piece.stretches.push_back(std::move(line));
+            break;
+        }
+        start += length;
+    }
+}
+
+// Whether length bytes from start fit the width, measured on one unbroken line.
+bool PangoTextLayout::FitsOneLine(int start, int length) const {
+    Stretch probe = NewStretch(start, length);
+    SetAttributes(probe);
+    pango_layout_set_attributes(probe.layout.get(), probe.attributes.get());
+    pango_layout_set_width(probe.layout.get(), -1);
+    PangoRectangle logical{};
+    pango_layout_get_extents(probe.layout.get(), nullptr, &logical);
+    return logical.width <= width_;
+}
+
+// About how many bytes from start fill a line, from one unbroken line of a
+// little more than that.
+int PangoTextLayout::EstimateLine(int start, int stop) const {
+    int length = std::min(stop - start, MinStretchedBytes / 2);
     for (;;) {
-        const int end = std::min(stop, start + size);
-        Stretch stretch = NewStretch(start, end - start);
-        SetAttributes(stretch);
-        pango_layout_set_attributes(stretch.layout.get(), stretch.attributes.get());
-        stretch.top = top;
-        if (end == stop) {
-            piece.stretches.push_back(std::move(stretch));
-            return;
+        Stretch probe = NewStretch(start, length);
+        SetAttributes(probe);
+        pango_layout_set_attributes(probe.layout.get(), probe.attributes.get());
+        pango_layout_set_width(probe.layout.get(), -1);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(probe.layout.get(), 0);
+        PangoRectangle logical{};
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        if (logical.width > width_) {
+            int index = 0;
+            int trailing = 0;
+            pango_layout_line_x_to_index(line, width_, &index, &trailing);
+            return std::max(index, 1);
         }
-        // The lines but the last, as far as they end clear of the margin.
-        int taken = 0;
-        int next = start;
-        for (GSList* node = pango_layout_get_lines_readonly(stretch.layout.get()); node != nullptr && node->next != nullptr;
-             node = node->next) {
-            const int lineEnd = start + static_cast<const PangoLayoutLine*>(node->next->data)->start_index;
-            if (lineEnd + StretchMargin > end) break;
-            ++taken;
-            next = lineEnd;
-        }
-        if (taken == 0) {  // a line longer than the stretch
-            size *= 2;
-            continue;
-        }
-        LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
-        if (!iter) throw std::runtime_error("Could not lay out PDF text");
-        for (int line = 1; line < taken; ++line) pango_layout_iter_next_line(iter.get());
-        int lineTop = 0;
-        int lineBottom = 0;
-        pango_layout_iter_get_line_yrange(iter.get(), &lineTop, &lineBottom);
-        stretch.lines = taken;
-        piece.stretches.push_back(std::move(stretch));
-        top += lineBottom;
-        size = std::max(FirstStretchBytes / 2, (next - start) / taken * StretchLines + StretchMargin);
-        start = next;
+        if (length == stop - start) return length;
+        length = std::min(stop - start, 2 * length);
     }
 }
 
