@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include <sys/mman.h>
@@ -123,7 +124,9 @@ std::u16string LargeZeroedText(std::size_t size) {
     // Only advice: a system without large pages keeps small ones.
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
-    text.resize(size);
+    // Zeros copied in, a piece at a time: resize fills unit by unit.
+    static constexpr char16_t kZeros[4096] = {};
+    while (text.size() < size) text.append(kZeros, std::min(std::size(kZeros), size - text.size()));
     return text;
 }
 

@@ -121,6 +121,19 @@ TEST(DecodeUtf8, EveryCharacterAtEveryOffset) {
     }
 }
 
+// A text of several MiB is decoded into a buffer made another way (large
+// pages, filled in pieces): it decodes as a short one does, to the last unit.
+TEST(DecodeUtf8, LargeTextDecodesAsShortOnesDo) {
+    const std::u16string piece = u"abc \u0416\u4E2D\U0001F600 xyz\n";
+    std::u16string text;
+    while (text.size() < (std::size_t{5} << 20)) text += piece;
+    text += u"\u00E9";
+    const std::u16string decoded = DecodeUtf8(EncodeUtf8(text));
+    ASSERT_EQ(decoded.size(), text.size());
+    EXPECT_TRUE(decoded == text);
+    EXPECT_EQ(DecodeUtf8(EncodeUtf8(piece)), piece);
+}
+
 class LoadDocumentTextTest : public ::testing::Test {
 protected:
     std::string folder = testing::FreshFolder("load");
