@@ -167,6 +167,39 @@ TEST(TextLayout, DecorationsAndEffectsInsideAWordCoverTheirLetters) {
     }
 }
 
+// A long word of letters and digits is laid out a line at a time on Linux;
+// its lines end where the same word's lines end when it is laid out whole,
+// as a last character outside letters and digits makes the layout do.
+TEST(TextLayout, ALongWordBreaksAsTheWholeWordDoes) {
+    std::u16string word;
+    for (int i = 0; i < 300; ++i) word += u"AVTofi" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"Wl";
+    const auto system = CreateTextSystem();
+    auto lines = [&](const std::u16string& text) {
+        const auto layout = system->CreateTextLayout(text, Body(), 150, 1000);
+        layout->SetFontWeight(TextRange{100, 50}, 700);
+        layout->SetItalic(TextRange{400, 300});
+        layout->SetFontFamily(TextRange{1000, 20}, u"Consolas");
+        return layout->GetLineMetrics();
+    };
+    const std::vector<LineMetrics> parts = lines(word);
+    const std::vector<LineMetrics> whole = lines(word + u"\u00e9");
+    ASSERT_FALSE(parts.empty());
+    ASSERT_GE(whole.size(), parts.size());
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        total += parts[i].length;
+        if (i + 1 == parts.size()) break;  // the last line differs by the added letter
+        EXPECT_EQ(parts[i].length, whole[i].length) << "line " << i;
+        EXPECT_EQ(parts[i].height, whole[i].height) << "line " << i;
+        EXPECT_EQ(parts[i].baseline, whole[i].baseline) << "line " << i;
+    }
+    EXPECT_EQ(total, word.size());
+    // Wine's DirectWrite never breaks inside a word that does not fit.
+    if (!testing::RunningUnderWine()) {
+        EXPECT_GT(parts.size(), 10u);
+    }
+}
+
 TEST(TextLayout, LinesAndHitTestRectangles) {
     const auto system = CreateTextSystem();
     const auto empty = system->CreateTextLayout(u"", Body(), 400, 1000);
