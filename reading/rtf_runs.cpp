@@ -135,10 +135,21 @@ void AppendEscapedRtfText(std::string& out, std::u16string_view text, bool field
         from += copied;
         while (from < stop && *from < 128 && plain[*from]) *at++ = static_cast<char>(*from++);
         // Then the units that need escaping, while they follow one another
-        // (letters of other scripts) and the buffer has room.
-        while (from < end && at < full && !(*from < 128 && plain[*from])) {
-            const char16_t ch = *from++;
-            if (ch == u'\\' || ch == u'{' || ch == u'}') {
+        // (letters of other scripts, with single spaces and punctuation
+        // between) and the buffer has room.
+        while (from < end && at < full) {
+            const char16_t ch = *from;
+            if (ch < 128 && plain[ch]) {
+                // Two plain units in a row may begin a stretch for the blocks.
+                if (end - from > 1 && from[1] < 128 && plain[from[1]]) break;
+                *at++ = static_cast<char>(ch);
+                ++from;
+                continue;
+            }
+            ++from;
+            if (ch >= 0x80) {
+                at = PutUnicodeEscape(at, ch);
+            } else if (ch == u'\\' || ch == u'{' || ch == u'}') {
                 *at++ = '\\';
                 *at++ = static_cast<char>(ch);
             } else if (fieldInstruction) {
