@@ -190,5 +190,32 @@ TEST(WriteRtfRuns, RepeatedTargetsStopAtTheBudget) {
     }
 }
 
+// A writer that drops each block once written frees its targets, and the
+// next block's target often gets the freed one's address: the budget must not
+// count that new target as a repeat.
+TEST(LinkRepeatBudget, ANewTargetAtAFreedOnesAddressIsNoRepeat) {
+    LinkRepeatBudget budget(std::string(RtfLinksTooLong), 1000);
+    for (int block = 0; block < 5000; ++block) {
+        // Two runs of one link: a target that may be shared, so it is looked up.
+        const SharedText target(std::u16string(100, static_cast<char16_t>(u'a' + block % 26)));
+        const SharedText secondRun = target;
+        EXPECT_NO_THROW(budget.Count(target, target.size())) << "block " << block;
+    }
+    // A target really written again still counts.
+    const SharedText target(u"http://x/" + std::u16string(500, u'y'));
+    const SharedText other = target;
+    const SharedText between(u"http://between");
+    const SharedText betweenHeld = between;
+    budget.Count(target, target.size());
+    budget.Count(between, between.size());
+    budget.Count(target, target.size());
+    EXPECT_THROW(
+        {
+            budget.Count(between, between.size());
+            budget.Count(target, target.size());
+        },
+        std::runtime_error);
+}
+
 }  // namespace
 }  // namespace wendle
