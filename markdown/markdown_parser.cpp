@@ -44,6 +44,7 @@ struct QuoteMarkers {
 // indentation before it and one space or tab after it.
 QuoteMarkers StripQuoteMarkers(std::u16string_view line) {
     QuoteMarkers result{line, 0};
+    if (line.empty() || (line[0] != u' ' && line[0] != u'\t' && line[0] != u'>')) return result;
     while (true) {
         std::size_t columns = 0;
         std::size_t i = 0;
@@ -62,6 +63,8 @@ QuoteMarkers StripQuoteMarkers(std::u16string_view line) {
 
 // The line that starts at offset; offset moves past its line feed.
 SourceLine ReadLine(std::u16string_view text, std::size_t& offset) {
+    // Blank lines between paragraphs are often empty.
+    if (text[offset] == u'\n') return SourceLine{static_cast<std::uint32_t>(offset++), 0, 0};
     const char16_t* const begin = text.data();
     const char16_t* const end = begin + text.size();
     const char16_t* const start = begin + offset;
@@ -549,11 +552,16 @@ void BlockParser::Run(BlockSink& sink) {
             continue;
         }
         if (line.quoteDepth != lastListQuoteDepth_) lists_.clear();
-        // The room of the last block's runs, when the sink left it.
-        InlineRuns room = std::move(block.inlines);
-        room.clear();
-        block = Block();
-        block.inlines = std::move(room);
+        // A fresh block in the room of the last one's arrays, which a sink
+        // that does not keep its blocks leaves behind; every field of Block.
+        block.kind = BlockKind::Paragraph;
+        block.inlines.clear();
+        block.level = 0;
+        block.listDepth = 0;
+        block.ordinal = -1;
+        block.task = -1;
+        block.columnAligns.clear();
+        block.rows.clear();
         block.quoteDepth = line.quoteDepth;
         NextBlock(block);
         sink.Add(std::move(block));
