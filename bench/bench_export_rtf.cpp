@@ -239,7 +239,8 @@ int main(int argc, char** argv) {
         std::printf("needs the corpus at %s and %s\n", corpus.c_str(), exporter.c_str());
         return 1;
     }
-    const fs::path work = fs::temp_directory_path() / "wendle-bench-export-rtf";
+    // One folder per run, so that two runs at once do not remove each other's files.
+    const fs::path work = fs::temp_directory_path() / ("wendle-bench-export-rtf-" + std::to_string(getpid()));
     fs::create_directories(work);
     std::printf("wendle-export to RTF against md4c and cmark to HTML (ratios above 1: we take more)\n");
     CompareAt(self, exporter, work, InputBytes / 16);

@@ -3,6 +3,8 @@
 // fit, at 100 % and at 400 %, against pdftoppm rendering the same page to the
 // same pixel size in this run; and the longest time the window's side of the
 // queue is held up while the worker renders.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -117,7 +119,7 @@ int main() {
     const fs::path corpus = wendle::bench::CorpusFolder();
     std::string markdown = wendle::bench::ReadFile(corpus / "gh-markdown-guide-tables.md");
     if (markdown.empty()) markdown = "# Benchmark\n\nA page of text.\n";
-    const fs::path pdf = fs::temp_directory_path() / "wendle-bench-viewer.pdf";
+    const fs::path pdf = fs::temp_directory_path() / ("wendle-bench-viewer-" + std::to_string(getpid()) + ".pdf");
     std::ofstream(pdf, std::ios::binary) << wendle::RenderPdf(wendle::ParseMarkdown(wendle::DecodeUtf8(markdown)));
 
     const struct {
