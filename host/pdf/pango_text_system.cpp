@@ -118,15 +118,14 @@ struct RunStyle {
     const TextEffect* effect = nullptr;
 };
 
-// One Pango layout of a piece: of all its text, or of a stretch of it.
+// One Pango layout of a piece: of all its text, or of one line of it.
 struct Stretch {
     GObjectPtr<PangoLayout> layout;
     AttrListPtr attributes;
     int base = 0;  // byte offset of its text in the whole text
     int length = 0;
     int top = 0;     // Pango units from the top of the piece
-    int height = 0;  // of the lines the piece shows
-    int lines = -1;  // how many of its first lines the piece shows; -1: all
+    int height = 0;
 };
 
 struct PieceLine {
@@ -140,7 +139,7 @@ struct PieceLine {
 struct Piece {
     int base = 0;  // byte offset of the piece in the whole text
     int length = 0;
-    bool stretched = false;  // laid out in stretches (Restretch)
+    bool stretched = false;  // laid out a line at a time (Restretch)
     std::vector<Stretch> stretches;
     float top = 0;  // y of the piece's first line in the whole layout
     float height = 0;
@@ -498,7 +497,6 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
             for (Stretch& stretch : piece.stretches) {
                 LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
                 if (!iter) throw std::runtime_error("Could not lay out PDF text");
-                int count = 0;
                 do {
                     PieceLine line;
                     line.line = pango_layout_iter_get_line_readonly(iter.get());
@@ -508,7 +506,7 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
                     line.top += stretch.top;
                     line.bottom += stretch.top;
                     piece.lines.push_back(line);
-                } while (++count != stretch.lines && pango_layout_iter_next_line(iter.get()));
+                } while (pango_layout_iter_next_line(iter.get()));
                 stretch.height = piece.lines.back().bottom - stretch.top;
             }
             if (piece.stretched) {
@@ -551,7 +549,6 @@ void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, f
             LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
             if (!iter) throw std::runtime_error("Could not render PDF text");
             // Lines outside the band are passed over whole.
-            int line = 0;
             do {
                 const int baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
                 const float baselineY = pieceTop + Points(baseline);
@@ -563,7 +560,7 @@ void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, f
                     DrawStyledRuns(context, renderer, originX, pieceTop, stretch, *run, logical, baseline);
                     if (!pango_layout_iter_next_run(iter.get())) break;
                 }
-            } while (++line != stretch.lines && pango_layout_iter_next_line(iter.get()));
+            } while (pango_layout_iter_next_line(iter.get()));
         }
     }
 }
