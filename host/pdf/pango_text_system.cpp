@@ -82,6 +82,13 @@ public:
                                                  float maxWidth, float maxHeight) override;
     const FontInfo& InfoOf(PangoFont* font);
     RunScratch& Scratch() { return scratch_; }
+    // Layouts of finished texts are kept for new ones: a layout given its
+    // text, width and formatting again lays out as a new one does, without
+    // the object being made and torn down for every short paragraph.
+    GObjectPtr<PangoLayout> TakeLayout();
+    void Recycle(GObjectPtr<PangoLayout> layout) noexcept;
+    // The attribute list of a text with no attributes of its own, shared.
+    PangoAttrList* PlainAttributes() const { return plainAttributes_.get(); }
 
 private:
     GObjectPtr<PangoFontMap> fontMap_;
@@ -90,7 +97,11 @@ private:
     std::map<std::tuple<hb_face_t*, float>, std::unique_ptr<HarfBuzzFace>> faces_;
     std::unordered_map<PangoFont*, FontInfo> fonts_;
     RunScratch scratch_;
+    std::vector<GObjectPtr<PangoLayout>> spareLayouts_;
+    AttrListPtr plainAttributes_;
 };
+
+constexpr std::size_t MaxSpareLayouts = 64;
 
 // Pango keeps widths in int units of 1/1024 point, so a paragraph whose
 // unbroken width passes 2^31 units (some 300,000 characters of body text)
@@ -150,6 +161,9 @@ class PangoTextLayout final : public TextLayout {
 public:
     PangoTextLayout(PangoTextSystem& system, PangoContext* context, std::u16string_view text,
                     const TextFormat& format, float maxWidth);
+    ~PangoTextLayout() override;
+    PangoTextLayout(const PangoTextLayout&) = delete;
+    PangoTextLayout& operator=(const PangoTextLayout&) = delete;
 
     void SetFontWeight(TextRange range, std::int32_t weight) override {
         Change(Attribute::Weight, range, std::clamp(weight, 100, 1000));
@@ -222,6 +236,33 @@ PangoTextSystem::PangoTextSystem()
     pango_context_set_round_glyph_positions(context_.get(), FALSE);
     pango_context_set_base_dir(context_.get(), PANGO_DIRECTION_LTR);
     pango_context_set_language(context_.get(), pango_language_from_string("en-us"));
+    plainAttributes_.reset(pango_attr_list_new());
+    if (!plainAttributes_) throw std::runtime_error("Could not start Windows text layout");
+    // A word broken between letters shows no hyphen that is not in the text,
+    // as on Windows.
+    pango_attr_list_insert(plainAttributes_.get(), pango_attr_insert_hyphens_new(FALSE));
+}
+
+GObjectPtr<PangoLayout> PangoTextSystem::TakeLayout() {
+    if (spareLayouts_.empty()) {
+        GObjectPtr<PangoLayout> layout(pango_layout_new(context_.get()));
+        if (!layout) throw std::runtime_error("Could not lay out PDF text");
+        return layout;
+    }
+    GObjectPtr<PangoLayout> layout = std::move(spareLayouts_.back());
+    spareLayouts_.pop_back();
+    return layout;
+}
+
+void PangoTextSystem::Recycle(GObjectPtr<PangoLayout> layout) noexcept {
+    if (!layout || spareLayouts_.size() >= MaxSpareLayouts) return;
+    pango_layout_set_attributes(layout.get(), nullptr);
+    pango_layout_set_text(layout.get(), "", 0);
+    // Throws only when out of memory; the layout is then released instead.
+    try {
+        spareLayouts_.push_back(std::move(layout));
+    } catch (...) {
+    }
 }
 
 std::unique_ptr<TextLayout> PangoTextSystem::CreateTextLayout(std::u16string_view text,
@@ -297,6 +338,12 @@ PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
     AddPiece(first, text.size());
 }
 
+PangoTextLayout::~PangoTextLayout() {
+    for (Piece& piece : pieces_) {
+        for (Stretch& stretch : piece.stretches) system_.Recycle(std::move(stretch.layout));
+    }
+}
+
 void PangoTextLayout::AddPiece(std::size_t first, std::size_t end) {
     Piece piece;
     piece.base = static_cast<int>(offsets_.ByteOf(static_cast<std::uint32_t>(first)));
@@ -312,12 +359,11 @@ void PangoTextLayout::AddPiece(std::size_t first, std::size_t end) {
 // A layout of length bytes of the text from base, without attributes.
 Stretch PangoTextLayout::NewStretch(int base, int length) const {
     Stretch stretch;
-    stretch.layout.reset(pango_layout_new(context_));
-    if (!stretch.layout) throw std::runtime_error("Could not lay out PDF text");
+    stretch.layout = system_.TakeLayout();
     PangoLayout* layout = stretch.layout.get();
     pango_layout_set_font_description(layout, description_.get());
     pango_layout_set_alignment(layout, alignment_);
-    if (tabs_) pango_layout_set_tabs(layout, tabs_.get());
+    pango_layout_set_tabs(layout, tabs_.get());
     // A paragraph that starts with right-to-left text keeps the left-to-right
     // base direction and alignment, as the Windows layout does.
     pango_layout_set_auto_dir(layout, FALSE);
@@ -450,6 +496,10 @@ void PangoTextLayout::SetAttributes(Stretch& stretch) const {
             const std::uint32_t end = std::min(run->end, stop);
             if (start < end) placed.push_back(Placed{start - base, end - base, static_cast<Attribute>(kind), run->value});
         }
+    }
+    if (placed.empty()) {
+        stretch.attributes.reset(pango_attr_list_ref(system_.PlainAttributes()));
+        return;
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
     stretch.attributes.reset(pango_attr_list_new());
