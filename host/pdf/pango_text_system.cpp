@@ -101,7 +101,7 @@ private:
     AttrListPtr plainAttributes_;
 };
 
-constexpr std::size_t MaxSpareLayouts = 64;
+constexpr std::size_t MaxSpareLayouts = 4096;
 
 // Pango keeps widths in int units of 1/1024 point, so a paragraph whose
 // unbroken width passes 2^31 units (some 300,000 characters of body text)
@@ -194,6 +194,7 @@ private:
     void Change(Attribute kind, TextRange range, std::int32_t value);
     PangoAttribute* MakeAttribute(Attribute kind, std::int32_t value) const;
     void SetAttributes(Stretch& stretch) const;
+    bool SurelyOneLine(const Stretch& stretch) const;
     const std::vector<Piece>& Pieces();
     void DrawStyledRuns(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
                         const Stretch& stretch, const PangoLayoutRun& run, const PangoRectangle& logical,
@@ -210,6 +211,7 @@ private:
     TabArrayPtr tabs_;
     PangoAlignment alignment_ = PANGO_ALIGN_LEFT;
     int width_ = 0;
+    int size_ = 0;  // Pango units
     std::u16string text_;
     Utf16Offsets offsets_;
     std::vector<Piece> pieces_;
@@ -315,6 +317,7 @@ PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
                                                        PangoUnits(format.incrementalTabStop)));
     }
     width_ = PangoUnits(maxWidth);
+    size_ = PangoUnits(format.size);
 
     std::size_t first = 0;
     while (text.size() - first > MaxPieceUnits) {
@@ -498,7 +501,8 @@ void PangoTextLayout::SetAttributes(Stretch& stretch) const {
         }
     }
     if (placed.empty()) {
-        stretch.attributes.reset(pango_attr_list_ref(system_.PlainAttributes()));
+        // The hyphen setting matters only where a line breaks inside a word.
+        if (!SurelyOneLine(stretch)) stretch.attributes.reset(pango_attr_list_ref(system_.PlainAttributes()));
         return;
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
@@ -514,6 +518,14 @@ void PangoTextLayout::SetAttributes(Stretch& stretch) const {
         attribute->end_index = p.end;
         pango_attr_list_insert(stretch.attributes.get(), attribute);
     }
+}
+
+// Whether the stretch's text is printable ASCII short enough that it fits
+// the width on one line whatever the face: no such character is two ems wide.
+bool PangoTextLayout::SurelyOneLine(const Stretch& stretch) const {
+    if (static_cast<std::int64_t>(stretch.length) * 2 * size_ >= width_) return false;
+    const char* text = offsets_.Utf8().data() + stretch.base;
+    return std::all_of(text, text + stretch.length, [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 void PangoTextLayout::SetDrawingEffect(TextRange range, const TextEffect* effect) {
