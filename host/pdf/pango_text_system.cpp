@@ -87,6 +87,10 @@ public:
     // the object being made and torn down for every short paragraph.
     GObjectPtr<PangoLayout> TakeLayout();
     void Recycle(GObjectPtr<PangoLayout> layout) noexcept;
+    // The font description of a format and the tab stops of a distance,
+    // made once for the whole export.
+    const PangoFontDescription* DescriptionOf(const TextFormat& format);
+    PangoTabArray* TabsOf(int distance);
     // The attribute list of a text with no attributes of its own, shared.
     PangoAttrList* PlainAttributes() const { return plainAttributes_.get(); }
 
@@ -98,6 +102,8 @@ private:
     std::unordered_map<PangoFont*, FontInfo> fonts_;
     RunScratch scratch_;
     std::vector<GObjectPtr<PangoLayout>> spareLayouts_;
+    std::map<std::tuple<std::u16string, int, int>, FontDescriptionPtr> descriptions_;
+    std::map<int, TabArrayPtr> tabs_;
     AttrListPtr plainAttributes_;
 };
 
@@ -207,8 +213,8 @@ private:
 
     PangoTextSystem& system_;
     PangoContext* context_;
-    FontDescriptionPtr description_;  // the format's, for every layout
-    TabArrayPtr tabs_;
+    const PangoFontDescription* description_ = nullptr;  // the format's, owned by the system
+    PangoTabArray* tabs_ = nullptr;                      // owned by the system
     PangoAlignment alignment_ = PANGO_ALIGN_LEFT;
     int width_ = 0;
     int size_ = 0;  // Pango units
@@ -243,6 +249,29 @@ PangoTextSystem::PangoTextSystem()
     // A word broken between letters shows no hyphen that is not in the text,
     // as on Windows.
     pango_attr_list_insert(plainAttributes_.get(), pango_attr_insert_hyphens_new(FALSE));
+}
+
+const PangoFontDescription* PangoTextSystem::DescriptionOf(const TextFormat& format) {
+    const int weight = std::clamp(format.weight, 100, 1000);
+    const int size = PangoUnits(format.size);
+    FontDescriptionPtr& description = descriptions_[{std::u16string(format.family), weight, size}];
+    if (description) return description.get();
+    FontDescriptionPtr made(pango_font_description_new());
+    if (!made) throw std::runtime_error("Could not load the PDF text format");
+    pango_font_description_set_family(made.get(), FamilyList(format.family).c_str());
+    pango_font_description_set_weight(made.get(), static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(made.get(), PANGO_STYLE_NORMAL);
+    pango_font_description_set_stretch(made.get(), PANGO_STRETCH_NORMAL);
+    pango_font_description_set_absolute_size(made.get(), size);
+    description = std::move(made);
+    return description.get();
+}
+
+PangoTabArray* PangoTextSystem::TabsOf(int distance) {
+    TabArrayPtr& tabs = tabs_[distance];
+    if (!tabs) tabs.reset(pango_tab_array_new_with_positions(1, FALSE, PANGO_TAB_LEFT, distance));
+    if (!tabs) throw std::runtime_error("Could not load the PDF text format");
+    return tabs.get();
 }
 
 GObjectPtr<PangoLayout> PangoTextSystem::TakeLayout() {
@@ -299,23 +328,13 @@ const FontInfo& PangoTextSystem::InfoOf(PangoFont* font) {
 PangoTextLayout::PangoTextLayout(PangoTextSystem& system, PangoContext* context,
                                  std::u16string_view text, const TextFormat& format, float maxWidth)
     : system_(system), context_(context), text_(text), offsets_(text) {
-    description_.reset(pango_font_description_new());
-    if (!description_) throw std::runtime_error("Could not load the PDF text format");
-    pango_font_description_set_family(description_.get(), FamilyList(format.family).c_str());
-    pango_font_description_set_weight(description_.get(),
-                                      static_cast<PangoWeight>(std::clamp(format.weight, 100, 1000)));
-    pango_font_description_set_style(description_.get(), PANGO_STYLE_NORMAL);
-    pango_font_description_set_stretch(description_.get(), PANGO_STRETCH_NORMAL);
-    pango_font_description_set_absolute_size(description_.get(), PangoUnits(format.size));
+    description_ = system.DescriptionOf(format);
     switch (format.alignment) {
     case TextAlignment::Center: alignment_ = PANGO_ALIGN_CENTER; break;
     case TextAlignment::Trailing: alignment_ = PANGO_ALIGN_RIGHT; break;
     case TextAlignment::Leading: alignment_ = PANGO_ALIGN_LEFT; break;
     }
-    if (format.incrementalTabStop > 0) {
-        tabs_.reset(pango_tab_array_new_with_positions(1, FALSE, PANGO_TAB_LEFT,
-                                                       PangoUnits(format.incrementalTabStop)));
-    }
+    if (format.incrementalTabStop > 0) tabs_ = system.TabsOf(PangoUnits(format.incrementalTabStop));
     width_ = PangoUnits(maxWidth);
     size_ = PangoUnits(format.size);
 
@@ -364,9 +383,9 @@ Stretch PangoTextLayout::NewStretch(int base, int length) const {
     Stretch stretch;
     stretch.layout = system_.TakeLayout();
     PangoLayout* layout = stretch.layout.get();
-    pango_layout_set_font_description(layout, description_.get());
+    pango_layout_set_font_description(layout, description_);
     pango_layout_set_alignment(layout, alignment_);
-    pango_layout_set_tabs(layout, tabs_.get());
+    pango_layout_set_tabs(layout, tabs_);
     // A paragraph that starts with right-to-left text keeps the left-to-right
     // base direction and alignment, as the Windows layout does.
     pango_layout_set_auto_dir(layout, FALSE);
