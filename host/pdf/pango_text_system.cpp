@@ -199,6 +199,19 @@ private:
     static bool Drawn(Attribute kind) { return kind == Strikethrough || kind == Underline || kind == Foreground; }
     void Change(Attribute kind, TextRange range, std::int32_t value);
     PangoAttribute* MakeAttribute(Attribute kind, std::int32_t value) const;
+    // An attribute that lies in a stretch, in bytes from the stretch's start.
+    struct Placed {
+        std::uint32_t start;
+        std::uint32_t end;
+        Attribute kind;
+        std::int32_t value;
+    };
+    // The attributes of the kinds Pango applies (drawn false) or that the
+    // drawing applies (drawn true) that meet bytes [from, to) of the text, cut
+    // to the stretch, in order of start and by kind within a start.
+    std::vector<Placed> PlaceAttributes(const Stretch& stretch, bool drawn, std::uint32_t from,
+                                        std::uint32_t to) const;
+    void InsertAttributes(PangoAttrList* list, const std::vector<Placed>& placed) const;
     void SetAttributes(Stretch& stretch) const;
     bool SurelyOneLine(const Stretch& stretch) const;
     const std::vector<Piece>& Pieces();
@@ -498,45 +511,50 @@ PangoAttribute* PangoTextLayout::MakeAttribute(Attribute kind, std::int32_t valu
 
 // The piece's attribute list, made in one pass in order of start: the
 // attributes that lie in the piece, cut to it.
-void PangoTextLayout::SetAttributes(Stretch& stretch) const {
-    struct Placed {
-        std::uint32_t start;
-        std::uint32_t end;
-        Attribute kind;
-        std::int32_t value;
-    };
+std::vector<PangoTextLayout::Placed> PangoTextLayout::PlaceAttributes(const Stretch& stretch, bool drawn,
+                                                                      std::uint32_t from, std::uint32_t to) const {
     std::vector<Placed> placed;
     const auto base = static_cast<std::uint32_t>(stretch.base);
     const auto stop = static_cast<std::uint32_t>(stretch.base + stretch.length);
     for (int kind = 0; kind < AttributeKinds; ++kind) {
-        if (Drawn(static_cast<Attribute>(kind))) continue;
+        if (Drawn(static_cast<Attribute>(kind)) != drawn) continue;
         const std::vector<AttributeRun>& runs = attributes_[static_cast<std::size_t>(kind)].Runs();
         auto run = std::partition_point(runs.begin(), runs.end(),
-                                        [&](const AttributeRun& r) { return r.end <= base; });
-        for (; run != runs.end() && run->start < stop; ++run) {
+                                        [&](const AttributeRun& r) { return r.end <= from; });
+        for (; run != runs.end() && run->start < to; ++run) {
             const std::uint32_t start = std::max(run->start, base);
             const std::uint32_t end = std::min(run->end, stop);
             if (start < end) placed.push_back(Placed{start - base, end - base, static_cast<Attribute>(kind), run->value});
         }
     }
-    if (placed.empty()) {
-        // The hyphen setting matters only where a line breaks inside a word.
-        if (!SurelyOneLine(stretch)) stretch.attributes.reset(pango_attr_list_ref(system_.PlainAttributes()));
-        return;
-    }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
-    stretch.attributes.reset(pango_attr_list_new());
-    if (!stretch.attributes) throw std::runtime_error("Could not lay out PDF text");
-    // A word broken between letters shows no hyphen that is not in the text,
-    // as on Windows.
-    pango_attr_list_insert(stretch.attributes.get(), pango_attr_insert_hyphens_new(FALSE));
+    return placed;
+}
+
+void PangoTextLayout::InsertAttributes(PangoAttrList* list, const std::vector<Placed>& placed) const {
     for (const Placed& p : placed) {
         PangoAttribute* attribute = MakeAttribute(p.kind, p.value);
         if (attribute == nullptr) continue;
         attribute->start_index = p.start;
         attribute->end_index = p.end;
-        pango_attr_list_insert(stretch.attributes.get(), attribute);
+        pango_attr_list_insert(list, attribute);
     }
+}
+
+void PangoTextLayout::SetAttributes(Stretch& stretch) const {
+    const std::vector<Placed> placed = PlaceAttributes(stretch, false, static_cast<std::uint32_t>(stretch.base),
+                                                       static_cast<std::uint32_t>(stretch.base + stretch.length));
+    if (placed.empty()) {
+        // The hyphen setting matters only where a line breaks inside a word.
+        if (!SurelyOneLine(stretch)) stretch.attributes.reset(pango_attr_list_ref(system_.PlainAttributes()));
+        return;
+    }
+    stretch.attributes.reset(pango_attr_list_new());
+    if (!stretch.attributes) throw std::runtime_error("Could not lay out PDF text");
+    // A word broken between letters shows no hyphen that is not in the text,
+    // as on Windows.
+    pango_attr_list_insert(stretch.attributes.get(), pango_attr_insert_hyphens_new(FALSE));
+    InsertAttributes(stretch.attributes.get(), placed);
 }
 
 // Whether the stretch's text is printable ASCII short enough that it fits
@@ -700,36 +718,11 @@ void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& r
         return;
     }
 
-    // The attributes that meet the run, cut to the stretch and in the order
-    // SetAttributes would list them.
-    struct Placed {
-        std::uint32_t start;
-        std::uint32_t end;
-        Attribute kind;
-        std::int32_t value;
-    };
-    std::vector<Placed> placed;
-    const auto base = static_cast<std::uint32_t>(stretch.base);
-    const auto stop = static_cast<std::uint32_t>(stretch.base + stretch.length);
-    for (int kind = 0; kind < AttributeKinds; ++kind) {
-        if (!Drawn(static_cast<Attribute>(kind))) continue;
-        const std::vector<AttributeRun>& runs = attributes_[static_cast<std::size_t>(kind)].Runs();
-        auto r = std::partition_point(runs.begin(), runs.end(), [&](const AttributeRun& a) { return a.end <= start; });
-        for (; r != runs.end() && r->start < end; ++r) {
-            placed.push_back(Placed{std::max(r->start, base) - base, std::min(r->end, stop) - base,
-                                    static_cast<Attribute>(kind), r->value});
-        }
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
+    // The drawn attributes that meet the run, cut to the stretch and in the
+    // order SetAttributes would list them.
     AttrListPtr list(pango_attr_list_new());
     if (!list) throw std::runtime_error("Could not render PDF text");
-    for (const Placed& p : placed) {
-        PangoAttribute* attribute = MakeAttribute(p.kind, p.value);
-        if (attribute == nullptr) continue;
-        attribute->start_index = p.start;
-        attribute->end_index = p.end;
-        pango_attr_list_insert(list.get(), attribute);
-    }
+    InsertAttributes(list.get(), PlaceAttributes(stretch, true, start, end));
     PangoGlyphItem* copy = pango_glyph_item_copy(const_cast<PangoLayoutRun*>(&run));
     if (copy == nullptr) throw std::runtime_error("Could not render PDF text");
     // The parts come in visual order, as the runs of a line do.
