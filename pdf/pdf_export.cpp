@@ -8,6 +8,7 @@
 #include "markdown/link_spans.h"
 
 #include "markdown/link_targets.h"
+#include "markdown/markdown_parser.h"
 #include "pdf/glyph_registry.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_page.h"
@@ -144,6 +145,21 @@ std::string BuildPdf(PdfBuilder& builder) {
 std::string RenderPdf(const Document& blocks) {
     PdfBuilder builder;
     for (const Block& block : blocks) builder.LayoutBlock(block);
+    return BuildPdf(builder);
+}
+
+std::string RenderMarkdownAsPdf(std::u16string_view markdown) {
+    class Layout final : public BlockSink {
+    public:
+        explicit Layout(PdfBuilder& builder) : builder_(builder) {}
+        void Add(Block&& block) override { builder_.LayoutBlock(block); }
+
+    private:
+        PdfBuilder& builder_;
+    };
+    PdfBuilder builder;
+    Layout layout(builder);
+    ParseMarkdownBlocks(markdown, layout);
     return BuildPdf(builder);
 }
 

@@ -23,6 +23,11 @@ void ExportPdf(const std::u16string& path, const Document& blocks);
 // The whole file in memory, for the blocks given.
 std::string RenderPdf(const Document& blocks);
 
+// The same file for a Markdown text, parsed as the layout goes: each block is
+// laid out as soon as the parser completes it and then dropped, so that the
+// document is never held whole.
+std::string RenderMarkdownAsPdf(std::u16string_view markdown);
+
 // The file for a builder whose blocks have all been laid out.
 std::string BuildPdf(PdfBuilder& builder);
 

@@ -1,5 +1,6 @@
 // Every real-world document of the shared corpus exports to a sound file;
-// natively qpdf checks it too.
+// natively qpdf checks it too. Laid out as the parser goes, block by block,
+// it is the same file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +27,7 @@ TEST(PdfCorpus, EveryDocumentExportsToASoundFile) {
         ++documents;
         const DocumentText text = DecodeDocumentBytes(testing::ReadBytes(entry.path().string()));
         const std::string file = RenderPdf(ParseMarkdown(text.text));
+        EXPECT_TRUE(RenderMarkdownAsPdf(text.text) == file) << entry.path().filename();
         const testing::PdfStructure pdf = testing::ReadPdfStructure(file);
         EXPECT_EQ(pdf.error, "") << entry.path().filename();
 #ifndef _WIN32

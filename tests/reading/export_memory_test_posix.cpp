@@ -5,12 +5,12 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -36,14 +36,17 @@ constexpr std::uint64_t MemoryLimit = std::uint64_t{1} << 30;
 struct Watched {
     int exitCode = -1;
     bool stopped = false;          // passed MemoryLimit and was killed
-    std::uint64_t peakBytes = 0;   // maximum resident set size
+    // The child's peak resident set as last seen while it ran. The kernel's
+    // own figure for a spawned child starts from this process's size.
+    std::uint64_t peakBytes = 0;
 };
 
-std::uint64_t ResidentBytes(pid_t pid) {
+// key: "VmRSS:" (now) or "VmHWM:" (the peak so far).
+std::uint64_t ResidentBytes(pid_t pid, std::string_view wanted = "VmRSS:") {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == wanted) {
             std::uint64_t kilobytes = 0;
             status >> kilobytes;
             return kilobytes * 1024;
@@ -91,11 +94,11 @@ Watched RunWatched(const fs::path& program, std::vector<std::string> args, const
 
     Watched watched;
     int status = 0;
-    rusage usage{};
     for (;;) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) throw std::runtime_error("lost the child process");
+        watched.peakBytes = std::max(watched.peakBytes, ResidentBytes(pid, "VmHWM:"));
         if (!watched.stopped && ResidentBytes(pid) > MemoryLimit) {
             watched.stopped = true;
             kill(pid, SIGKILL);
@@ -103,7 +106,6 @@ Watched RunWatched(const fs::path& program, std::vector<std::string> args, const
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     watched.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    watched.peakBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
     return watched;
 }
 
@@ -190,6 +192,27 @@ TEST(ExportMemoryStreamed, TinyParagraphsToStandardOutput) {
     }
     EXPECT_EQ(paragraphs + 1, markdown.size() / 3);
     EXPECT_TRUE(rtf.ends_with("{a}}"));
+}
+
+// A PDF is laid out as the parser goes too: beyond the file, which is built
+// in memory, the document's model is never held whole (which took some 90
+// times the Markdown for tiny paragraphs).
+TEST(ExportMemoryStreamed, TinyParagraphsToPdf) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
+#endif
+    const fs::path folder(testing::FreshFolder("export-memory-streamed-pdf"));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+    const fs::path input = folder / "input.md";
+    const fs::path output = folder / "output.pdf";
+    const std::string markdown = Repeat("a\n\n", (std::size_t{2} << 20) / 3);
+    testing::WriteBytes(input.string(), markdown);
+
+    const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
+    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
+    EXPECT_LT(run.peakBytes, fs::file_size(output) + 64 * markdown.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportMemory,

@@ -172,6 +172,15 @@ struct ExportWork {
     std::string bytes;
 };
 
+// The finished file to standard output, or atomically to its path.
+void Deliver(const std::u16string& output, std::string_view bytes, ExportConsole& console) {
+    if (output == StandardStream) {
+        console.WriteStandardOutput(bytes);
+    } else {
+        WriteFileAtomically(output, bytes);
+    }
+}
+
 int Export(const ExportCommandLine& line, ExportConsole& console) {
     auto work = std::make_unique<ExportWork>();
     // A process that ends right after the command leaves the memory to the
@@ -197,6 +206,16 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
                                 [&](std::string_view piece) { console.WriteStandardOutput(piece); });
             return ExitSuccess;
         }
+        if (line.format->markdownBytes != nullptr) {
+            // Laid out block by block as the parser goes: the document's
+            // model is never held whole. Parsing never fails, so what fails
+            // here is the building or the writing.
+            where = Shown(line.output, "standard output");
+            work->bytes = line.format->markdownBytes(work->document.text);
+            std::u16string().swap(work->document.text);
+            Deliver(line.output, work->bytes, console);
+            return ExitSuccess;
+        }
         work->blocks = ParseMarkdown(work->document.text);
         // The model holds everything the writers need.
         std::u16string().swap(work->document.text);
@@ -206,11 +225,7 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
             return ExitSuccess;
         }
         work->bytes = line.format->bytes(work->blocks);
-        if (line.output == StandardStream) {
-            console.WriteStandardOutput(work->bytes);
-        } else {
-            WriteFileAtomically(line.output, work->bytes);
-        }
+        Deliver(line.output, work->bytes, console);
         return ExitSuccess;
     } catch (const std::bad_alloc&) {
         ReportFailure(console, where, "not enough memory to convert this document");

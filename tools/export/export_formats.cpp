@@ -19,7 +19,8 @@ const std::array Formats{
     ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, &StreamMarkdownAsReadingRtf,
                  nullptr},
     ExportFormat{"docx", ".docx", "Word document", nullptr, nullptr, &WriteWordFile},
-    ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr, nullptr},
+    ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr, nullptr,
+                 &RenderMarkdownAsPdf},
 };
 
 char16_t LowerAscii(char16_t ch) {

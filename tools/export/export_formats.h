@@ -22,6 +22,10 @@ struct ExportFormat {
     void (*stream)(std::u16string_view markdown, const std::function<void(std::string_view)>& emit);
     // Used when bytes is null; such a format cannot go to standard output.
     void (*writeFile)(const Document& blocks, const std::u16string& path);
+    // Optional: the bytes straight from the Markdown text, which is parsed as
+    // the building goes; used in place of bytes for files and standard output
+    // alike when there is no stream.
+    std::string (*markdownBytes)(std::u16string_view markdown) = nullptr;
 };
 
 std::span<const ExportFormat> ExportFormats();
