@@ -157,10 +157,11 @@ private:
     std::size_t FindBacktickRun(std::size_t length, std::size_t from, std::size_t limit);
     std::size_t FindEmphasisCloser(std::size_t start, std::size_t openerLength, char16_t emphasis,
                                    std::size_t limit);
-    // The closer search; with passed, it stops at runs where a search of the
-    // same view and opener length failed and marks the runs it passes.
+    // The closer search; marked (or once it has gone far), it stops at runs
+    // where a search of the same view and opener length failed and marks the
+    // runs it passes.
     std::size_t WalkToCloser(std::size_t start, std::size_t openerLength, char16_t emphasis,
-                             std::size_t limit, EmphasisRunIndex* passed);
+                             std::size_t limit, bool marked);
     std::size_t FindClosingBracketOf(std::size_t open, std::size_t limit);
     std::optional<LinkMatch> MatchLink(std::size_t open, std::size_t limit);
     std::optional<LinkMatch> MatchInlineLink(std::size_t open, std::size_t close, std::size_t limit);
@@ -381,16 +382,20 @@ std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, 
 std::size_t InlineParser::FindEmphasisCloser(std::size_t start, std::size_t openerLength,
                                              char16_t emphasis, std::size_t limit) {
     if (scanBudget_ > 0 && !(indexes_ && indexes_->HasEmphasisRuns(emphasis))) {
-        const std::size_t closer = WalkToCloser(start, openerLength, emphasis, limit, nullptr);
+        const std::size_t closer = WalkToCloser(start, openerLength, emphasis, limit, false);
         Scan((closer == kNone ? limit : closer) - start);
         return closer;
     }
-    return WalkToCloser(start, openerLength, emphasis, limit, &Indexes().EmphasisRuns(emphasis));
+    return WalkToCloser(start, openerLength, emphasis, limit, true);
 }
 
 std::size_t InlineParser::WalkToCloser(std::size_t start, std::size_t openerLength,
-                                       char16_t emphasis, std::size_t limit,
-                                       EmphasisRunIndex* passed) {
+                                       char16_t emphasis, std::size_t limit, bool marked) {
+    // A plain walk that has gone far goes on with marks: if it fails, the
+    // next opener's walk stops where this one began marking instead of
+    // reading the rest of the view again.
+    constexpr std::size_t kLongWalk = 1024;
+    EmphasisRunIndex* passed = marked ? &Indexes().EmphasisRuns(emphasis) : nullptr;
     std::size_t at = start;
     while (true) {
         while (at < limit && text_[at] != emphasis && text_[at] != u'`') ++at;
@@ -406,6 +411,7 @@ std::size_t InlineParser::WalkToCloser(std::size_t start, std::size_t openerLeng
             at = later != kNone ? later + (runEnd - at) : runEnd;
             continue;
         }
+        if (passed == nullptr && at - start > kLongWalk) passed = &Indexes().EmphasisRuns(emphasis);
         if (passed != nullptr && passed->PassedBefore(at, limit, openerLength)) return kNone;
         const std::size_t runEnd = RunEnd(at, limit, emphasis);
         const std::size_t runLength = runEnd - at;

@@ -94,6 +94,23 @@ TEST(Differential, AdversarialShapes) {
     }
 }
 
+TEST(Differential, ClosersFarAway) {
+    // Closer searches that read far before they find their closer, fail, or
+    // meet runs an earlier search of the same view passed.
+    const std::u16string_view openers[] = {u"*", u"**", u"_", u"__", u"~~", u"***"};
+    const std::u16string_view fillers[] = {u"x *y ", u"_a `b` ", u"~~c ", u"**d* ", u"e f "};
+    for (const std::u16string_view opener : openers) {
+        for (const std::u16string_view filler : fillers) {
+            std::u16string fill;
+            while (fill.size() < 1500) fill += filler;
+            const std::u16string o(opener);
+            ExpectSameAsReference(o + u"a " + fill + u"b" + o + u" " + o + u"c " + fill + o + u"d " + fill);
+            ExpectSameAsReference(u"[" + o + u"a " + fill + u"](u) " + fill + u"b" + o);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST(Differential, LongLabels) {
     // Labels past the short-label limit are looked up by hash: whitespace
     // runs of every kind, letter case, hard breaks, nesting and near misses.
