@@ -3,15 +3,12 @@
 // together make the block's runs.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "markdown/markdown_parser.h"
 #include "tests/markdown/model_text.h"
+#include "tests/support/test_files.h"
 #include "text/document_text.h"
 
 namespace wendle {
@@ -135,22 +132,14 @@ TEST(BlockSink, LongTextsComeInPieces) {
 }
 
 TEST(BlockSink, CorpusGivesTheSameBlocks) {
-    const char* source = std::getenv("WENDLE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::filesystem::path corpus = std::filesystem::path(source) / ".." / "shared" / "corpus";
-    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus beside the repository";
-    int documents = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        if (entry.path().extension() != ".md") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
+    if (documents.empty()) GTEST_SKIP() << "no corpus beside the repository";
+    for (const testing::CorpusDocument& document : documents) {
         for (const bool pieces : {false, true}) {
-            ExpectSameBlocks(DecodeDocumentBytes(bytes).text, pieces);
-            if (HasFatalFailure()) FAIL() << entry.path().filename().string();
+            ExpectSameBlocks(DecodeDocumentBytes(document.bytes).text, pieces);
+            if (HasFatalFailure()) FAIL() << document.name;
         }
-        ++documents;
     }
-    EXPECT_GT(documents, 0);
 }
 
 }  // namespace

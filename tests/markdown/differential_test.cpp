@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "markdown/document_invariants.h"
@@ -15,6 +11,7 @@
 #include "markdown/markdown_parser.h"
 #include "tests/fuzz/support/reference_markdown.h"
 #include "tests/markdown/model_text.h"
+#include "tests/support/test_files.h"
 #include "text/utf8.h"
 
 namespace wendle {
@@ -150,22 +147,14 @@ TEST(Differential, LongLabels) {
 }
 
 TEST(Differential, Corpus) {
-    const char* source = std::getenv("WENDLE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::filesystem::path corpus = std::filesystem::path(source) / ".." / "shared" / "corpus";
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        if (entry.path().extension() != ".md") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        std::string utf8 = bytes.str();
-        if (utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
-        SCOPED_TRACE(entry.path().filename().string());
+    const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
+    for (const testing::CorpusDocument& document : documents) {
+        std::string_view utf8(document.bytes);
+        if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+        SCOPED_TRACE(document.name);
         ExpectSameAsReference(DecodeUtf8(utf8));
-        ++files;
     }
-    EXPECT_GT(files, 5);
+    EXPECT_GT(documents.size(), 5u);
 }
 
 }  // namespace

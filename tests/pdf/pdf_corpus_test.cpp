@@ -19,24 +19,21 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PdfCorpus, EveryDocumentExportsToASoundFile) {
-    const fs::path corpus = fs::path(testing::Environment("WENDLE_SOURCE_DIR")) / ".." / "shared" / "corpus";
     const std::string folder = testing::FreshFolder("pdf_corpus");
-    std::size_t documents = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(corpus)) {
-        if (entry.path().extension() != ".md") continue;
-        ++documents;
-        const DocumentText text = DecodeDocumentBytes(testing::ReadBytes(entry.path().string()));
+    const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
+    for (const testing::CorpusDocument& document : documents) {
+        const DocumentText text = DecodeDocumentBytes(document.bytes);
         const std::string file = RenderPdf(ParseMarkdown(text.text));
-        EXPECT_TRUE(RenderMarkdownAsPdf(text.text) == file) << entry.path().filename();
+        EXPECT_TRUE(RenderMarkdownAsPdf(text.text) == file) << document.name;
         const testing::PdfStructure pdf = testing::ReadPdfStructure(file);
-        EXPECT_EQ(pdf.error, "") << entry.path().filename();
+        EXPECT_EQ(pdf.error, "") << document.name;
 #ifndef _WIN32
-        const std::string path = folder + "/" + entry.path().stem().string() + ".pdf";
+        const std::string path = folder + "/" + fs::path(document.name).stem().string() + ".pdf";
         testing::WriteBytes(path, file);
         EXPECT_EQ(std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str()), 0) << path;
 #endif
     }
-    EXPECT_GT(documents, 10u);
+    EXPECT_GT(documents.size(), 10u);
 }
 
 }  // namespace

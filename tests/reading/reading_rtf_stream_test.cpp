@@ -3,10 +3,6 @@
 // the pieces fall.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +10,7 @@
 #include "markdown/markdown_parser.h"
 #include "reading/reading_rtf.h"
 #include "reading/rtf_runs.h"
+#include "tests/support/test_files.h"
 #include "text/document_text.h"
 #include "text/utf8.h"
 
@@ -88,22 +85,13 @@ TEST(ReadingRtfStream, RefusesTooManyRepeatsAcrossBlocks) {
 }
 
 TEST(ReadingRtfStream, CorpusGivesTheSameBytes) {
-    const char* source = std::getenv("WENDLE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::filesystem::path corpus = std::filesystem::path(source) / ".." / "shared" / "corpus";
-    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus beside the repository";
-    std::string all;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        if (entry.path().extension() != ".md") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::u16string markdown = DecodeDocumentBytes(bytes).text;
-        EXPECT_TRUE(Streamed(markdown) == BuildReadingRtf(ParseMarkdown(markdown)))
-            << entry.path().filename().string();
-        all += bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
-        all += "\n\n";
+    const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
+    if (documents.empty()) GTEST_SKIP() << "no corpus beside the repository";
+    for (const testing::CorpusDocument& document : documents) {
+        const std::u16string markdown = DecodeDocumentBytes(document.bytes).text;
+        EXPECT_TRUE(Streamed(markdown) == BuildReadingRtf(ParseMarkdown(markdown))) << document.name;
     }
-    const std::u16string markdown = DecodeDocumentBytes(all).text;
+    const std::u16string markdown = DecodeDocumentBytes(testing::JoinedCorpus()).text;
     int pieces = 0;
     EXPECT_TRUE(Streamed(markdown, &pieces) == BuildReadingRtf(ParseMarkdown(markdown)));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,33 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     return names;
+}
+
+std::vector<CorpusDocument> CorpusDocuments() {
+    const fs::path corpus = fs::path(Environment("WENDLE_SOURCE_DIR")) / ".." / "shared" / "corpus";
+    std::vector<CorpusDocument> documents;
+    std::error_code error;
+    if (!fs::is_directory(corpus, error)) return documents;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".md") continue;
+        documents.push_back(CorpusDocument{entry.path().filename().string(), ReadBytes(entry.path())});
+    }
+    std::sort(documents.begin(), documents.end(),
+              [](const CorpusDocument& a, const CorpusDocument& b) { return a.name < b.name; });
+    return documents;
+}
+
+std::string JoinedCorpus(std::size_t minimum) {
+    const std::vector<CorpusDocument> documents = CorpusDocuments();
+    std::string joined;
+    do {
+        for (const CorpusDocument& document : documents) {
+            const std::string_view bytes(document.bytes);
+            joined += bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+            joined += "\n\n";
+        }
+    } while (!documents.empty() && joined.size() < minimum);
+    return joined;
 }
 
 bool RunningUnderWine() {

@@ -24,6 +24,19 @@ bool Exists(const std::string& path);
 // Names in a folder, "." and ".." excluded.
 std::vector<std::string> ListFolder(const std::string& folder);
 
+// The Markdown documents of the shared corpus beside the repository, by file
+// name; none when there is no corpus.
+struct CorpusDocument {
+    std::string name;
+    std::string bytes;
+};
+std::vector<CorpusDocument> CorpusDocuments();
+
+// The corpus as one document: every file without its byte order mark and
+// followed by a blank line, all of them again until there are at least
+// minimum bytes.
+std::string JoinedCorpus(std::size_t minimum = 0);
+
 // True when running under Wine (a test bench with known gaps, not the target).
 bool RunningUnderWine();
 
