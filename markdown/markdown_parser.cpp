@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "markdown/block_rules.h"
 #include "markdown/char_classes.h"
@@ -61,14 +66,11 @@ QuoteMarkers StripQuoteMarkers(std::u16string_view line) {
     return result;
 }
 
-// The line that starts at offset; offset moves past its line feed.
-SourceLine ReadLine(std::u16string_view text, std::size_t& offset) {
-    // Blank lines between paragraphs are often empty.
-    if (text[offset] == u'\n') return SourceLine{static_cast<std::uint32_t>(offset++), 0, 0};
+// The line that starts at offset and ends at stop (its line feed or the
+// text's end); offset moves past stop.
+SourceLine LineTo(std::u16string_view text, std::size_t& offset, const char16_t* stop) {
     const char16_t* const begin = text.data();
-    const char16_t* const end = begin + text.size();
     const char16_t* const start = begin + offset;
-    const char16_t* const stop = FindUnit(start, end, u'\n');
     const QuoteMarkers stripped =
         StripQuoteMarkers(std::u16string_view(start, static_cast<std::size_t>(stop - start)));
     offset = static_cast<std::size_t>(stop - begin) + 1;
@@ -76,19 +78,59 @@ SourceLine ReadLine(std::u16string_view text, std::size_t& offset) {
                       static_cast<std::uint32_t>(stripped.text.size()), stripped.quoteDepth};
 }
 
+// The line that starts at offset; offset moves past its line feed.
+SourceLine ReadLine(std::u16string_view text, std::size_t& offset) {
+    // Blank lines between paragraphs are often empty.
+    if (text[offset] == u'\n') return SourceLine{static_cast<std::uint32_t>(offset++), 0, 0};
+    const char16_t* const begin = text.data();
+    return LineTo(text, offset, FindUnit(begin + offset, begin + text.size(), u'\n'));
+}
+
+// The first line feed or carriage return in [from, end), or end.
+const char16_t* FindLineBreak(const char16_t* from, const char16_t* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i feed = _mm_set1_epi16(u'\n');
+    const __m128i carriage = _mm_set1_epi16(u'\r');
+    while (end - from >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const unsigned found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, feed), _mm_cmpeq_epi16(units, carriage))));
+        if (found != 0) return from + std::countr_zero(found) / 2;
+        from += 8;
+    }
+#endif
+    while (from < end && *from != u'\n' && *from != u'\r') ++from;
+    return from;
+}
+
+// A line long enough that reading it again would cost a pass over much of
+// the text: the first reading keeps where it ends.
+struct KnownLine {
+    std::size_t start;  // where the line starts in the text
+    SourceLine line;
+    std::size_t next;  // where the line after it starts
+};
+constexpr std::size_t kLongLine = 4096;
+
 // The lines of a text, read as they are first asked for and forgotten once
 // the parser has passed them: a large document has millions of lines, and a
 // block looks at most one line past its own.
 class SourceLines {
 public:
-    explicit SourceLines(std::u16string_view text) : text_(text) {}
+    // known: the long lines of text, in order.
+    SourceLines(std::u16string_view text, const std::vector<KnownLine>& known) : text_(text), known_(&known) {}
 
     // True when the text has a line number i; i is never below a line
     // passed to Forget.
     bool Has(std::size_t i) {
         while (i >= first_ + window_.size()) {
             if (read_ >= text_.size()) return false;
-            window_.push_back(ReadLine(text_, read_));
+            if (nextKnown_ < known_->size() && (*known_)[nextKnown_].start == read_) {
+                window_.push_back((*known_)[nextKnown_].line);
+                read_ = (*known_)[nextKnown_++].next;
+            } else {
+                window_.push_back(ReadLine(text_, read_));
+            }
         }
         return true;
     }
@@ -107,6 +149,8 @@ public:
 
 private:
     std::u16string_view text_;
+    const std::vector<KnownLine>* known_;
+    std::size_t nextKnown_ = 0;  // the first of known_ not yet read
     std::size_t read_ = 0;   // where the next line not yet read starts
     std::size_t first_ = 0;  // the number of window_'s first line
     std::vector<SourceLine> window_;
@@ -164,7 +208,9 @@ private:
         const Block& block_;
     };
 
-    void FindDefinitionsAndFences();
+    // False, having stopped, at a carriage return: the text must be
+    // normalised first.
+    bool FindDefinitionsAndFences();
     void NextBlock(Block& block);
     void FencedCode(Block& block, std::size_t runLength, std::size_t leading);
     void AtxHeading(Block& block, std::u16string_view trimmed, std::size_t level);
@@ -194,6 +240,7 @@ private:
     // lines are views into text_ or into the input itself.
     std::u16string normalized_;
     std::u16string_view text_;
+    std::vector<KnownLine> longLines_;
     SourceLines lines_;
     std::vector<bool> definition_;  // one per line
     std::size_t mostBlocks_ = 0;
@@ -206,13 +253,17 @@ private:
     std::size_t next_ = 0;  // first line not yet consumed
 };
 
-BlockParser::BlockParser(std::u16string_view text) : text_(text), lines_(text) {
-    if (FindUnit(text.data(), text.data() + text.size(), u'\r') != text.data() + text.size()) {
+BlockParser::BlockParser(std::u16string_view text) : text_(text), lines_(text, longLines_) {
+    if (!FindDefinitionsAndFences()) {
         normalized_ = NormalizeLineEndings(text);
         text_ = normalized_;
-        lines_ = SourceLines(text_);
+        lines_ = SourceLines(text_, longLines_);
+        longLines_.clear();
+        definition_.clear();
+        mostBlocks_ = 0;
+        references_ = LinkReferences();
+        FindDefinitionsAndFences();
     }
-    FindDefinitionsAndFences();
 }
 
 void BlockParser::LeadingRuns::Take(InlineRuns& runs) {
@@ -300,13 +351,22 @@ std::u16string BlockParser::JoinLines(std::u16string_view text, const SourceLine
     return joined;
 }
 
-void BlockParser::FindDefinitionsAndFences() {
+bool BlockParser::FindDefinitionsAndFences() {
     std::size_t fenceLength = 0;
     char16_t fenceChar = 0;
     std::int32_t fenceQuoteDepth = 0;
     std::size_t offset = 0;
+    const char16_t* const begin = text_.data();
+    const char16_t* const end = begin + text_.size();
     while (offset < text_.size()) {
-        const SourceLine line = ReadLine(text_, offset);
+        // The carriage returns are looked for in the same pass.
+        const std::size_t start = offset;
+        const char16_t* const stop = FindLineBreak(begin + offset, end);
+        if (stop != end && *stop == u'\r') return false;
+        const SourceLine line = LineTo(text_, offset, stop);
+        if (static_cast<std::size_t>(stop - begin) - start >= kLongLine) {
+            longLines_.push_back(KnownLine{start, line, offset});
+        }
         const std::u16string_view text = Text(line);
         bool definition = false;
         if (fenceLength > 0 && line.quoteDepth == fenceQuoteDepth) {
@@ -324,6 +384,7 @@ void BlockParser::FindDefinitionsAndFences() {
         definition_.push_back(definition);
         if (!definition && !IsBlank(text)) ++mostBlocks_;
     }
+    return true;
 }
 
 void BlockParser::FencedCode(Block& block, std::size_t runLength, std::size_t leading) {

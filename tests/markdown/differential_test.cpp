@@ -146,6 +146,23 @@ TEST(Differential, LongLabels) {
     }
 }
 
+TEST(Differential, LongLinesAmongShortOnes) {
+    // Lines of thousands of units among short ones: the block structure
+    // read once for definitions and fences and again for the blocks, with
+    // quote markers, definitions after the long lines, and a carriage
+    // return that comes only after them.
+    std::u16string word;
+    while (word.size() < 5000) word += u"w *x* [r] ";
+    const std::u16string_view tails[] = {u"", u"\r\n", u"\r", u"\n\r\n"};
+    for (const std::u16string_view tail : tails) {
+        const std::u16string text = u"> " + word + u"\n> > " + word + u"\nshort\n" + word + u"\n\n- " + word +
+                                    u"\n  " + word + u"\n\n[r]: /u\n```\n" + word + u"\n```\n" + word +
+                                    std::u16string(tail) + u"last *line*";
+        ExpectSameAsReference(text);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST(Differential, Corpus) {
     const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
     for (const testing::CorpusDocument& document : documents) {
