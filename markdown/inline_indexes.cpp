@@ -1,8 +1,13 @@
 #include "markdown/inline_indexes.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <unordered_map>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "markdown/char_classes.h"
 #include "markdown/link_references.h"
@@ -14,6 +19,26 @@ namespace wendle {
 namespace {
 
 constexpr std::uint32_t kNoIndex = std::numeric_limits<std::uint32_t>::max();
+
+// The first unit in [from, end) that is a, b or c, or end: the indexes are
+// built by passing over the text between them a block of units a step.
+const char16_t* FindOneOf(const char16_t* from, const char16_t* end, char16_t a, char16_t b, char16_t c) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i third = _mm_set1_epi16(static_cast<short>(c));
+    while (end - from >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, first), _mm_cmpeq_epi16(units, second)),
+                                          _mm_cmpeq_epi16(units, third));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (found != 0) return from + std::countr_zero(found) / 2;
+        from += 8;
+    }
+#endif
+    while (from < end && *from != a && *from != b && *from != c) ++from;
+    return from;
+}
 
 bool Escaped(std::u16string_view text, std::size_t position) {
     return CountBackslashesBefore(text, position, 0) % 2 != 0;
@@ -139,7 +164,10 @@ std::size_t BacktickRunIndex::FindRun(std::size_t length, std::size_t from, std:
 PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
     : text_(text), open_(open) {
     std::vector<std::uint32_t> unmatched;  // indexes of openers still open
+    const char16_t* const units = text.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
+        i = static_cast<std::size_t>(FindOneOf(units + i, units + text.size(), u'\\', open, close) - units);
+        if (i == text.size()) break;
         const char16_t ch = text[i];
         if (ch == u'\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
             ++i;
@@ -170,8 +198,11 @@ std::size_t PairIndex::PartnerOf(std::size_t position, std::size_t limit) {
 }
 
 AngleCloseIndex::AngleCloseIndex(std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'>' && !Escaped(text, i)) closes_.push_back(static_cast<std::uint32_t>(i));
+    const char16_t* const units = text.data();
+    for (std::size_t i = 0;; ++i) {
+        i = static_cast<std::size_t>(FindUnit(units + i, units + text.size(), u'>') - units);
+        if (i == text.size()) break;
+        if (!Escaped(text, i)) closes_.push_back(static_cast<std::uint32_t>(i));
     }
 }
 
@@ -182,17 +213,20 @@ std::size_t AngleCloseIndex::FirstAfter(std::size_t position, std::size_t limit)
 }
 
 TitleEndIndex::TitleEndIndex(std::u16string_view text) : text_(text) {
-    std::size_t lastNonBlank = kNoPosition;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i];
-        if (ch == u')' && lastNonBlank != kNoPosition) {
-            const std::size_t kind = KindOfCloser(text[lastNonBlank]);
-            if (kind < kKinds && !Escaped(text, lastNonBlank)) {
-                ends_[kind].push_back(
-                    TitleEnd{static_cast<std::uint32_t>(lastNonBlank), static_cast<std::uint32_t>(i)});
-            }
+    // From each ')' back over spaces and tabs: never past the ')' before it,
+    // so each unit is read at most twice.
+    const char16_t* const units = text.data();
+    for (std::size_t i = 0;; ++i) {
+        i = static_cast<std::size_t>(FindUnit(units + i, units + text.size(), u')') - units);
+        if (i == text.size()) break;
+        std::size_t before = i;
+        while (before > 0 && IsSpaceOrTab(text[before - 1])) --before;
+        if (before == 0) continue;
+        const std::size_t lastNonBlank = before - 1;
+        const std::size_t kind = KindOfCloser(text[lastNonBlank]);
+        if (kind < kKinds && !Escaped(text, lastNonBlank)) {
+            ends_[kind].push_back(TitleEnd{static_cast<std::uint32_t>(lastNonBlank), static_cast<std::uint32_t>(i)});
         }
-        if (!IsSpaceOrTab(ch)) lastNonBlank = i;
     }
 }
 
@@ -248,16 +282,23 @@ std::uint64_t LabelHashIndex::Hash(std::size_t first, std::size_t last, bool lea
 }
 
 EmphasisRunIndex::EmphasisRunIndex(std::u16string_view text, char16_t emphasis) {
-    std::size_t backslashes = 0;
-    bool previousContinues = false;  // the previous unit is an unescaped emphasis character
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i];
-        const bool escaped = backslashes % 2 != 0;
-        if (ch == emphasis && !escaped && !previousContinues) {
+    // Each step starts at a unit that no backslash escapes and that
+    // continues no run.
+    const char16_t* const units = text.data();
+    const char16_t* const end = units + text.size();
+    std::size_t i = 0;
+    while (true) {
+        i = static_cast<std::size_t>(FindOneOf(units + i, end, u'\\', emphasis, emphasis) - units);
+        if (i == text.size()) break;
+        if (text[i] == emphasis) {
             runStarts_.push_back(static_cast<std::uint32_t>(i));
+            i = static_cast<std::size_t>(SkipUnit(units + i, end, emphasis) - units);
+            continue;
         }
-        previousContinues = ch == emphasis && !escaped;
-        backslashes = ch == u'\\' ? backslashes + 1 : 0;
+        const std::size_t after = static_cast<std::size_t>(SkipUnit(units + i, end, u'\\') - units);
+        // An escaped emphasis character starts no run, nor continues one.
+        const bool escapes = (after - i) % 2 != 0 && after < text.size() && text[after] == emphasis;
+        i = escapes ? after + 1 : after;
     }
     failedViewEnds_.assign(runStarts_.size(), 0);
     failedLengths_.assign(runStarts_.size(), 0);
