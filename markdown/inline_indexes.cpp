@@ -22,7 +22,10 @@ constexpr std::uint32_t kNoIndex = std::numeric_limits<std::uint32_t>::max();
 
 // The first unit in [from, end) that is a, b or c, or end: the indexes are
 // built by passing over the text between them a block of units a step.
-const char16_t* FindOneOf(const char16_t* from, const char16_t* end, char16_t a, char16_t b, char16_t c) {
+inline const char16_t* FindOneOf(const char16_t* from, const char16_t* end, char16_t a, char16_t b,
+                                 char16_t c) {
+    // In text dense with them the next unit is often one.
+    if (from < end && (*from == a || *from == b || *from == c)) return from;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i first = _mm_set1_epi16(static_cast<short>(a));
     const __m128i second = _mm_set1_epi16(static_cast<short>(b));
@@ -38,6 +41,31 @@ const char16_t* FindOneOf(const char16_t* from, const char16_t* end, char16_t a,
 #endif
     while (from < end && *from != a && *from != b && *from != c) ++from;
     return from;
+}
+
+// How many units of text are target: room for an index is reserved once,
+// not grown through copies of itself.
+std::size_t CountUnit(std::u16string_view text, char16_t target) {
+    const char16_t* from = text.data();
+    const char16_t* const end = from + text.size();
+    std::size_t count = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Eight counts at once, one per lane (a match subtracts -1), added up
+    // before a lane could overflow.
+    const __m128i pattern = _mm_set1_epi16(static_cast<short>(target));
+    while (end - from >= 8) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int step = 0; step < 0x7FFF && end - from >= 8; ++step, from += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, pattern));
+        }
+        alignas(16) std::uint16_t counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+        for (const std::uint16_t lane : counts) count += lane;
+    }
+#endif
+    for (; from < end; ++from) count += *from == target ? 1 : 0;
+    return count;
 }
 
 bool Escaped(std::u16string_view text, std::size_t position) {
@@ -163,7 +191,12 @@ std::size_t BacktickRunIndex::FindRun(std::size_t length, std::size_t from, std:
 
 PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
     : text_(text), open_(open) {
-    std::vector<std::uint32_t> unmatched;  // indexes of openers still open
+    // The openers still open form a stack threaded through partners_: each
+    // holds the index of the one open before it until its partner comes.
+    std::uint32_t openTop = kNoIndex;
+    const std::size_t most = CountUnit(text, open);
+    openers_.reserve(most);
+    partners_.reserve(most);
     const char16_t* const units = text.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         i = static_cast<std::size_t>(FindOneOf(units + i, units + text.size(), u'\\', open, close) - units);
@@ -172,13 +205,19 @@ PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
         if (ch == u'\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
             ++i;
         } else if (ch == open) {
-            unmatched.push_back(static_cast<std::uint32_t>(openers_.size()));
+            partners_.push_back(openTop);
+            openTop = static_cast<std::uint32_t>(openers_.size());
             openers_.push_back(static_cast<std::uint32_t>(i));
-            partners_.push_back(kNoIndex);
-        } else if (ch == close && !unmatched.empty()) {
-            partners_[unmatched.back()] = static_cast<std::uint32_t>(i);
-            unmatched.pop_back();
+        } else if (ch == close && openTop != kNoIndex) {
+            const std::uint32_t below = partners_[openTop];
+            partners_[openTop] = static_cast<std::uint32_t>(i);
+            openTop = below;
         }
+    }
+    while (openTop != kNoIndex) {
+        const std::uint32_t below = partners_[openTop];
+        partners_[openTop] = kNoIndex;
+        openTop = below;
     }
 }
 
@@ -286,13 +325,16 @@ EmphasisRunIndex::EmphasisRunIndex(std::u16string_view text, char16_t emphasis) 
     // continues no run.
     const char16_t* const units = text.data();
     const char16_t* const end = units + text.size();
+    runStarts_.reserve(CountUnit(text, emphasis));
     std::size_t i = 0;
     while (true) {
         i = static_cast<std::size_t>(FindOneOf(units + i, end, u'\\', emphasis, emphasis) - units);
         if (i == text.size()) break;
         if (text[i] == emphasis) {
             runStarts_.push_back(static_cast<std::uint32_t>(i));
-            i = static_cast<std::size_t>(SkipUnit(units + i, end, emphasis) - units);
+            // Most runs are a unit or two.
+            ++i;
+            if (i < text.size() && text[i] == emphasis) i = static_cast<std::size_t>(SkipUnit(units + i, end, emphasis) - units);
             continue;
         }
         const std::size_t after = static_cast<std::size_t>(SkipUnit(units + i, end, u'\\') - units);

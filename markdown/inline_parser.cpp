@@ -443,7 +443,11 @@ std::size_t InlineParser::FindClosingBracketOf(std::size_t open, std::size_t lim
     }
     const auto partner = FindClosingBracket(text_.substr(0, limit), open + 1);
     Scan((partner ? *partner : limit) - open);
-    return partner ? *partner : kNone;
+    if (partner) return *partner;
+    // The next '[' would read most of a long failed search again.
+    constexpr std::size_t kLongFailedScan = 1024;
+    if (limit - open > kLongFailedScan) Indexes().Brackets();
+    return kNone;
 }
 
 std::optional<LinkMatch> InlineParser::MatchLink(std::size_t open, std::size_t limit) {
