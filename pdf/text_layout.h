@@ -7,6 +7,7 @@
 // code units of the layout's text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -67,7 +68,10 @@ protected:
 };
 
 // A font face that drew a glyph run. Its address is its identity; it lives
-// as long as the TextSystem that handed it out.
+// at least as long as the TextSystem that handed it out. Where
+// ConcurrentTextSystems() is above 1, every text system of the process hands
+// out the same face for the same font, any thread may use it, and it lives
+// until the process ends.
 class FontFace {
 public:
     virtual ~FontFace() = default;
@@ -156,5 +160,10 @@ public:
 
 // Raises "Could not start Windows text layout".
 std::unique_ptr<TextSystem> CreateTextSystem();
+
+// How many text systems may lay out text at the same time on different
+// threads, each system and its layouts used by one thread; 1 where the
+// engine is not known to allow more. At least 1.
+std::size_t ConcurrentTextSystems();
 
 }  // namespace wendle

@@ -414,4 +414,8 @@ std::unique_ptr<TextSystem> CreateTextSystem() {
     return std::make_unique<DWriteTextSystem>();
 }
 
+// Faces belong to their system, and DirectWrite's behaviour with layouts
+// made on several threads at once is not known here: one at a time.
+std::size_t ConcurrentTextSystems() { return 1; }
+
 }  // namespace wendle

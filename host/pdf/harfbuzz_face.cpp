@@ -69,6 +69,8 @@ HarfBuzzFace::HarfBuzzFace(hb_face_t* face, float slant, hb_draw_funcs_t* drawFu
     const auto scale = static_cast<int>(unitsPerEm_);
     hb_font_set_scale(font_.get(), scale, scale);
     hb_font_set_synthetic_slant(font_.get(), slant);
+    // Faces are shared by the text systems of all threads.
+    hb_font_make_immutable(font_.get());
 }
 
 std::int32_t HarfBuzzFace::AdvanceWidth(std::uint16_t glyph) const {

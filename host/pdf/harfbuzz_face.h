@@ -1,5 +1,6 @@
 // A font face of the host layer: glyph outlines and design metrics read
-// with HarfBuzz from the face Pango chose.
+// with HarfBuzz from the face Pango chose. Once made it changes no more, so
+// any thread may measure and draw with it.
 #pragma once
 
 #include "host/pdf/glib_handles.h"

@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "host/pdf/attribute_runs.h"
 #include "host/pdf/glib_handles.h"
 #include "host/pdf/harfbuzz_face.h"
+#include "host/pdf/shared_faces.h"
 #include "host/pdf/utf16_offsets.h"
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
@@ -97,8 +99,6 @@ public:
 private:
     GObjectPtr<PangoFontMap> fontMap_;
     GObjectPtr<PangoContext> context_;
-    HbDrawFuncsPtr drawFuncs_;
-    std::map<std::tuple<hb_face_t*, float>, std::unique_ptr<HarfBuzzFace>> faces_;
     std::unordered_map<PangoFont*, FontInfo> fonts_;
     RunScratch scratch_;
     std::vector<GObjectPtr<PangoLayout>> spareLayouts_;
@@ -244,8 +244,8 @@ private:
 };
 
 PangoTextSystem::PangoTextSystem()
-    : fontMap_(pango_cairo_font_map_new()), drawFuncs_(HarfBuzzFace::MakeDrawFuncs()) {
-    if (!fontMap_ || !drawFuncs_) throw std::runtime_error("Could not start Windows text layout");
+    : fontMap_(pango_cairo_font_map_new()) {
+    if (!fontMap_) throw std::runtime_error("Could not start Windows text layout");
     context_.reset(pango_font_map_create_context(fontMap_.get()));
     if (!context_) throw std::runtime_error("Could not start Windows text layout");
     pango_cairo_context_set_resolution(context_.get(), 72);
@@ -320,13 +320,7 @@ const FontInfo& PangoTextSystem::InfoOf(PangoFont* font) {
 
     FontInfo info;
     info.font.reset(PANGO_FONT(g_object_ref(font)));
-    hb_font_t* pangoHarfBuzz = pango_font_get_hb_font(font);
-    if (pangoHarfBuzz == nullptr) throw std::runtime_error("Could not measure a PDF glyph");
-    hb_face_t* face = hb_font_get_face(pangoHarfBuzz);
-    const float slant = hb_font_get_synthetic_slant(pangoHarfBuzz);
-    auto& owned = faces_[{face, slant}];
-    if (!owned) owned = std::make_unique<HarfBuzzFace>(face, slant, drawFuncs_.get());
-    info.face = owned.get();
+    info.face = &SharedFaceOf(font);
 
     FontDescriptionPtr description(pango_font_describe_with_absolute_size(font));
     info.emSize = Points(pango_font_description_get_size(description.get()));
@@ -869,6 +863,12 @@ std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, floa
 
 std::unique_ptr<TextSystem> CreateTextSystem() {
     return std::make_unique<host::PangoTextSystem>();
+}
+
+// Each system has a font map and context of its own; fontconfig and the
+// HarfBuzz faces behind them are safe to share between threads.
+std::size_t ConcurrentTextSystems() {
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
 }
 
 }  // namespace wendle
