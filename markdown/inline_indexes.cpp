@@ -283,31 +283,39 @@ std::size_t TitleEndIndex::FindEnd(std::size_t opener, std::size_t limit) const 
     return found->closingParen;
 }
 
-LabelHashIndex::LabelHashIndex(std::u16string_view text) {
+LabelHashIndex::LabelHashIndex(std::u16string_view text) : text_(text) {
     const std::size_t size = text.size();
     tokenCounts_.resize(size + 1);
-    firstSums_.resize(size + 1);
-    secondSums_.resize(size + 1);
-    std::uint64_t count = 0;
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
+    std::uint32_t count = 0;
     bool previousWhitespace = false;
     for (std::size_t i = 0; i < size; ++i) {
         const bool whitespace = IsWhitespace(text[i]);
-        if (!whitespace || !previousWhitespace) {
-            const std::uint64_t digit = LabelHash::Digit(whitespace ? u' ' : ToLower(text[i]));
-            first = (first * LabelHash::kBase1 + digit) % LabelHash::kModulus1;
-            second = (second * LabelHash::kBase2 + digit) % LabelHash::kModulus2;
-            ++count;
-        }
+        if (!whitespace || !previousWhitespace) ++count;
         previousWhitespace = whitespace;
-        tokenCounts_[i + 1] = static_cast<std::uint32_t>(count);
-        firstSums_[i + 1] = static_cast<std::uint32_t>(first);
-        secondSums_[i + 1] = static_cast<std::uint32_t>(second);
+        tokenCounts_[i + 1] = count;
     }
 }
 
-std::uint64_t LabelHashIndex::Hash(std::size_t first, std::size_t last, bool leadingSpace) const {
+std::uint64_t LabelHashIndex::Hash(std::size_t first, std::size_t last, bool leadingSpace) {
+    if (firstSums_.empty()) {
+        const std::size_t size = text_.size();
+        firstSums_.resize(size + 1);
+        secondSums_.resize(size + 1);
+        std::uint64_t firstSum = 0;
+        std::uint64_t secondSum = 0;
+        bool previousWhitespace = false;
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool whitespace = IsWhitespace(text_[i]);
+            if (!whitespace || !previousWhitespace) {
+                const std::uint64_t digit = LabelHash::Digit(whitespace ? u' ' : ToLower(text_[i]));
+                firstSum = (firstSum * LabelHash::kBase1 + digit) % LabelHash::kModulus1;
+                secondSum = (secondSum * LabelHash::kBase2 + digit) % LabelHash::kModulus2;
+            }
+            previousWhitespace = whitespace;
+            firstSums_[i + 1] = static_cast<std::uint32_t>(firstSum);
+            secondSums_[i + 1] = static_cast<std::uint32_t>(secondSum);
+        }
+    }
     const std::uint64_t count = TokenCount(first, last);
     const auto segment = [&](const std::vector<std::uint32_t>& sums, std::uint64_t base,
                              std::uint64_t modulus) {
@@ -409,7 +417,7 @@ const TitleEndIndex& InlineIndexes::TitleEnds() {
     return *titleEnds_;
 }
 
-const LabelHashIndex& InlineIndexes::LabelHashes() {
+LabelHashIndex& InlineIndexes::LabelHashes() {
     if (!labelHashes_) labelHashes_.emplace(text_);
     return *labelHashes_;
 }

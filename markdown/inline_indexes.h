@@ -112,7 +112,8 @@ private:
 // Prefix sums of the normalised-label tokens of the text (a lower-case
 // character per other character, one space per whitespace run), as a count
 // and as the two LabelHash sums, so that the LabelHash of any label comes in
-// constant time.
+// constant time. The sums are made when a first label is hashed: a label
+// with more tokens than any defined one needs only the count.
 class LabelHashIndex {
 public:
     explicit LabelHashIndex(std::u16string_view text);
@@ -124,9 +125,10 @@ public:
 
     // The LabelHash of the tokens from first to last, after one space when
     // leadingSpace.
-    std::uint64_t Hash(std::size_t first, std::size_t last, bool leadingSpace) const;
+    std::uint64_t Hash(std::size_t first, std::size_t last, bool leadingSpace);
 
 private:
+    std::u16string_view text_;
     std::vector<std::uint32_t> tokenCounts_;
     std::vector<std::uint32_t> firstSums_;
     std::vector<std::uint32_t> secondSums_;
@@ -180,7 +182,7 @@ public:
     PairIndex& Parentheses();
     const AngleCloseIndex& AngleCloses();
     const TitleEndIndex& TitleEnds();
-    const LabelHashIndex& LabelHashes();
+    LabelHashIndex& LabelHashes();
     EmphasisRunIndex& EmphasisRuns(char16_t emphasis);  // '*', '_' or '~'
     WhitespaceFinder& Whitespace() { return whitespace_; }
 

@@ -556,7 +556,7 @@ const LinkDestination* InlineParser::FindReference(std::size_t begin, std::size_
         if (label.size() > kShortLabel) Scan(label.size());
         return references_.Find(label);
     }
-    const LabelHashIndex& hashes = Indexes().LabelHashes();
+    LabelHashIndex& hashes = Indexes().LabelHashes();
     // Spaces and tabs are trimmed, whitespace before the first other
     // character becomes one space, whitespace after the last one is dropped.
     std::size_t trimmed = begin;
