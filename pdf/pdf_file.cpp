@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace wendle {
@@ -37,16 +38,17 @@ constexpr std::string_view StreamEnd = "\nendstream";
 
 }  // namespace
 
-// A mutable PdfObjects is emptied body by body, and its store block by block.
+// A mutable PdfObjects is emptied body by body, and its stores block by block.
 template <typename Objects>
 std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
-    auto& bodies = objects.bodies_;
+    constexpr bool emptied = !std::is_const_v<Objects>;
+    const auto& entries = objects.entries_;
     const auto& streams = objects.streams_;
-    const std::size_t count = bodies.size();
+    const std::size_t count = entries.size();
     // Every byte of the file, so that the output is allocated once: the
     // framing of each object and the cross-reference section included.
     std::size_t total = FileHeader.size() + (count + 1) * XrefEntryBytes + 128;
-    for (const std::string& body : bodies) total += body.size() + 32;
+    for (const Entry& entry : entries) total += objects.View(entry).size() + 32;
     for (const auto& stream : streams) total += stream.data.size + StreamEnd.size();
 
     std::string out;
@@ -64,18 +66,26 @@ std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
         AppendXrefEntry(xref, out.size());
         AppendDecimal(out, i + 1);
         out += " 0 obj\n";
-        out += bodies[i];
-        if constexpr (!std::is_const_v<Objects>) std::string().swap(bodies[i]);
+        const Entry& entry = entries[i];
+        out += objects.View(entry);
+        if constexpr (emptied) {
+            if (entry.block == OwnBody) {
+                std::string().swap(objects.owned_[entry.offset]);
+            } else {
+                objects.added_.ReleaseBefore(entry.block);
+            }
+        }
         if (nextStream < streams.size() && streams[nextStream].index == i) {
             const StoredBytes& data = streams[nextStream].data;
-            if constexpr (!std::is_const_v<Objects>) objects.store_->ReleaseBefore(data.block);
+            if constexpr (emptied) objects.store_->ReleaseBefore(data.block);
             out += objects.store_->View(data);
             out += StreamEnd;
             ++nextStream;
         }
         out += "\nendobj\n";
     }
-    if constexpr (!std::is_const_v<Objects>) {
+    if constexpr (emptied) {
+        objects.added_.ReleaseAll();
         if (objects.store_ != nullptr) objects.store_->ReleaseAll();
     }
     const std::size_t xrefOffset = out.size();
@@ -91,19 +101,43 @@ std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
 }
 
 std::int32_t PdfObjects::Reserve() {
-    bodies_.emplace_back();
-    return static_cast<std::int32_t>(bodies_.size());
+    entries_.push_back(Entry{OwnBody, 0, owned_.size()});
+    owned_.emplace_back();
+    return static_cast<std::int32_t>(entries_.size());
+}
+
+std::size_t PdfObjects::IndexOf(std::int32_t number) const {
+    if (number < 1 || static_cast<std::size_t>(number) > entries_.size()) {
+        throw std::out_of_range("PdfObjects: no object " + std::to_string(number));
+    }
+    return static_cast<std::size_t>(number) - 1;
+}
+
+std::string_view PdfObjects::View(const Entry& entry) const {
+    if (entry.block == OwnBody) return owned_[entry.offset];
+    return added_.View(StoredBytes{entry.block, entry.offset, entry.size});
 }
 
 void PdfObjects::Set(std::int32_t number, std::string body) {
-    if (number < 1) throw std::out_of_range("PdfObjects::Set");
-    bodies_.at(static_cast<std::size_t>(number) - 1) = std::move(body);
+    Entry& entry = entries_[IndexOf(number)];
+    if (entry.block != OwnBody) {
+        entry = Entry{OwnBody, 0, owned_.size()};
+        owned_.emplace_back();
+    }
+    owned_[entry.offset] = std::move(body);
 }
 
-std::int32_t PdfObjects::Add(std::string body) {
-    const std::int32_t number = Reserve();
-    bodies_.back() = std::move(body);
-    return number;
+std::int32_t PdfObjects::Add(std::string_view body) {
+    if (body.size() >= OwnBody) {
+        const std::int32_t number = Reserve();
+        owned_.back() = body;
+        return number;
+    }
+    const StoredBytes stored = added_.Append(body);
+    if (stored.block >= OwnBody) throw std::length_error("PdfObjects::Add");
+    entries_.push_back(Entry{static_cast<std::uint32_t>(stored.block), static_cast<std::uint32_t>(stored.size),
+                             stored.offset});
+    return static_cast<std::int32_t>(entries_.size());
 }
 
 std::int32_t PdfObjects::AddStream(StreamStore& store, const StoredBytes& data) {
@@ -112,14 +146,13 @@ std::int32_t PdfObjects::AddStream(StreamStore& store, const StoredBytes& data) 
     std::string head = "<< /Length ";
     AppendDecimal(head, data.size);
     head += " >>\nstream\n";
-    const std::int32_t number = Add(std::move(head));
-    streams_.push_back(StoredStream{bodies_.size() - 1, data});
+    const std::int32_t number = Add(head);
+    streams_.push_back(StoredStream{entries_.size() - 1, data});
     return number;
 }
 
-const std::string& PdfObjects::Body(std::int32_t number) const {
-    if (number < 1) throw std::out_of_range("PdfObjects::Body");
-    return bodies_.at(static_cast<std::size_t>(number) - 1);
+std::string_view PdfObjects::Body(std::int32_t number) const {
+    return View(entries_[IndexOf(number)]);
 }
 
 namespace {
@@ -222,7 +255,8 @@ std::string WritePdfFile(const PdfObjects& objects, std::int32_t root) {
 
 std::string WritePdfFile(PdfObjects&& objects, std::int32_t root) {
     std::string file = PdfObjects::Write(objects, root);
-    objects.bodies_.clear();
+    objects.entries_.clear();
+    objects.owned_.clear();
     objects.streams_.clear();
     return file;
 }

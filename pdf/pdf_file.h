@@ -14,6 +14,10 @@
 namespace wendle {
 
 // Object bodies; the body at index i is indirect object i + 1, generation 0.
+// Bodies added in one piece are kept end to end in a few large blocks, as a
+// document with a million links has a million annotations of a hundred
+// bytes or so; a body set after its number was reserved keeps a string of
+// its own.
 class PdfObjects {
 public:
     // Appends an empty body and returns its number, so bodies written early
@@ -21,25 +25,36 @@ public:
     std::int32_t Reserve();
     // Replaces the body of a reserved number; std::out_of_range otherwise.
     void Set(std::int32_t number, std::string body);
-    std::int32_t Add(std::string body);
+    std::int32_t Add(std::string_view body);
     // A stream object whose data stays in the store until the file is
     // written: the same bytes as Add(StreamObject(data)) without a copy of
     // the data. Streams of a store are added in the order they were stored,
     // all from one store.
     std::int32_t AddStream(StreamStore& store, const StoredBytes& data);
 
-    std::size_t Count() const noexcept { return bodies_.size(); }
+    std::size_t Count() const noexcept { return entries_.size(); }
     // For a stored stream, the part before its data.
-    const std::string& Body(std::int32_t number) const;
+    std::string_view Body(std::int32_t number) const;
 
 private:
+    static constexpr std::uint32_t OwnBody = UINT32_MAX;
+    struct Entry {
+        std::uint32_t block = OwnBody;  // in added_, or OwnBody: owned_[offset]
+        std::uint32_t size = 0;
+        std::uint64_t offset = 0;
+    };
     struct StoredStream {
         std::size_t index = 0;  // of the body that frames it
         StoredBytes data;
     };
-    std::vector<std::string> bodies_;
+    std::vector<Entry> entries_;
+    StreamStore added_;
+    std::vector<std::string> owned_;
     std::vector<StoredStream> streams_;  // in index order
     StreamStore* store_ = nullptr;
+
+    std::size_t IndexOf(std::int32_t number) const;  // std::out_of_range for no object
+    std::string_view View(const Entry& entry) const;
 
     // The file; Self is PdfObjects or const PdfObjects, and a mutable one is
     // emptied as it is written.

@@ -85,7 +85,7 @@ TEST(WriteFonts, BfcharGroupsOfAtMostOneHundred) {
     for (std::uint16_t i = 0; i < 230; ++i) CaptureGlyph(registry, face, i, u"x");
     PdfObjects objects;
     WriteFonts(registry, objects);
-    const std::string& cmap = objects.Body(231);
+    const std::string cmap(objects.Body(231));
     std::vector<std::string> groups;
     for (std::size_t at = cmap.find("beginbfchar"); at != std::string::npos;
          at = cmap.find("beginbfchar", at + 1)) {
