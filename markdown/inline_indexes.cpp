@@ -68,6 +68,15 @@ std::size_t CountUnit(std::u16string_view text, char16_t target) {
     return count;
 }
 
+// The set bits of a word, without the instruction that not every processor
+// this is built for has.
+std::uint32_t PopCount(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555U;
+    bits = (bits & 0x3333333333333333U) + ((bits >> 2) & 0x3333333333333333U);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+    return static_cast<std::uint32_t>((bits * 0x0101010101010101U) >> 56);
+}
+
 bool Escaped(std::u16string_view text, std::size_t position) {
     return CountBackslashesBefore(text, position, 0) % 2 != 0;
 }
@@ -192,11 +201,10 @@ std::size_t BacktickRunIndex::FindRun(std::size_t length, std::size_t from, std:
 PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
     : text_(text), open_(open) {
     // The openers still open form a stack threaded through partners_: each
-    // holds the index of the one open before it until its partner comes.
+    // holds the number of the one open before it until its partner comes.
     std::uint32_t openTop = kNoIndex;
-    const std::size_t most = CountUnit(text, open);
-    openers_.reserve(most);
-    partners_.reserve(most);
+    partners_.reserve(CountUnit(text, open));
+    openerBits_.assign(text.size() / 64 + 1, 0);
     const char16_t* const units = text.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         i = static_cast<std::size_t>(FindOneOf(units + i, units + text.size(), u'\\', open, close) - units);
@@ -205,9 +213,9 @@ PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
         if (ch == u'\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
             ++i;
         } else if (ch == open) {
+            openerBits_[i / 64] |= std::uint64_t{1} << (i % 64);
             partners_.push_back(openTop);
-            openTop = static_cast<std::uint32_t>(openers_.size());
-            openers_.push_back(static_cast<std::uint32_t>(i));
+            openTop = static_cast<std::uint32_t>(partners_.size() - 1);
         } else if (ch == close && openTop != kNoIndex) {
             const std::uint32_t below = partners_[openTop];
             partners_[openTop] = static_cast<std::uint32_t>(i);
@@ -219,12 +227,18 @@ PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
         partners_[openTop] = kNoIndex;
         openTop = below;
     }
+    openersBefore_.resize(openerBits_.size());
+    std::uint32_t before = 0;
+    for (std::size_t word = 0; word < openerBits_.size(); ++word) {
+        openersBefore_[word] = before;
+        before += PopCount(openerBits_[word]);
+    }
 }
 
 std::size_t PairIndex::PartnerOf(std::size_t position, std::size_t limit) {
-    const std::size_t slot =
-        LowerBoundFrom(openers_, cursor_, [&](std::uint32_t opener) { return opener < position; });
-    if (slot == openers_.size() || openers_[slot] != position) {
+    const std::uint64_t bits = position < text_.size() ? openerBits_[position / 64] : 0;
+    const std::uint64_t bit = std::uint64_t{1} << (position % 64);
+    if ((bits & bit) == 0) {
         // Not reached: every opener the rules ask about is unescaped.
         if (open_ == u'[') {
             const auto partner = FindClosingBracket(text_.substr(0, limit), position + 1);
@@ -232,7 +246,7 @@ std::size_t PairIndex::PartnerOf(std::size_t position, std::size_t limit) {
         }
         return kNoPosition;
     }
-    const std::uint32_t partner = partners_[slot];
+    const std::uint32_t partner = partners_[openersBefore_[position / 64] + PopCount(bits & (bit - 1))];
     return partner != kNoIndex && partner < limit ? partner : kNoPosition;
 }
 

@@ -60,9 +60,13 @@ public:
 private:
     std::u16string_view text_;
     char16_t open_;
-    std::vector<std::uint32_t> openers_;
+    // A bit per unit, set at the openers, and per 64 units the number of
+    // openers before them: an opener's number comes in constant time from an
+    // eighth of the text's size, where a list of their positions would take
+    // twice its size in text made of openers.
+    std::vector<std::uint64_t> openerBits_;
+    std::vector<std::uint32_t> openersBefore_;
     std::vector<std::uint32_t> partners_;  // by opener; none when unmatched
-    std::size_t cursor_ = 0;
 };
 
 // Every '>' not escaped by a backslash: the ends of angle destinations.
