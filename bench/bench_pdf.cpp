@@ -246,8 +246,9 @@ void AgainstPeer(const char* label, const fs::path& markdown, int runs, int peer
     double best = 1e9;
     for (int run = 0; run < runs; ++run) best = std::min(best, ExportOnce(markdown, ours));
     std::printf("%s: %.0f KiB of Markdown\n", label, static_cast<double>(fs::file_size(markdown)) / 1024);
-    std::printf("  wendle PDF export: %d pages, %.3f s (best of %d), %.0f KiB\n", PdfPages(ours), best, runs,
-                static_cast<double>(fs::file_size(ours)) / 1024);
+    std::printf("  wendle PDF export: %d pages, %.3f s (best of %d), %.0f KiB, %zu layout threads\n",
+                PdfPages(ours), best, runs, static_cast<double>(fs::file_size(ours)) / 1024,
+                wendle::DefaultLayoutThreads().count);
 
     static void* library = dlopen("libmd4c-html.so.0", RTLD_NOW);
     const auto mdHtml = library != nullptr ? reinterpret_cast<MdHtml>(dlsym(library, "md_html")) : nullptr;

@@ -5,9 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "markdown/document_style.h"
 #include "markdown/link_spans.h"
+#include "pdf/layout_workers.h"
 
 namespace wendle {
 namespace {
@@ -57,6 +59,20 @@ constexpr float WideTableTextSize = 8;
 constexpr std::size_t MaxColumnsAtTableTextSize = 8;
 // Lets a line that fills the rest of the page exactly still fit there.
 constexpr float RowFitTolerance = 0.01f;
+// A table with more text than this is laid out a row at a time as it is
+// drawn, as its layouts made whole would take memory out of proportion.
+constexpr std::size_t MaxPreparedTableUnits = 65536;
+
+// Layout threads take queued blocks in batches of so many blocks or text
+// units, whichever comes first, so that handing them over costs little per
+// block. The drawing waits for the oldest batch when more text than this (or
+// more than two batches a thread) waits to be drawn, which keeps the
+// layouts made ahead within a few megabytes.
+constexpr std::size_t MaxBatchBlocks = 256;
+constexpr std::size_t MaxBatchUnits = 8192;
+constexpr std::size_t MaxPendingUnits = 262144;
+// Threads beyond this many gain little: the drawing thread is the bottleneck.
+constexpr std::size_t MaxLayoutThreads = 8;
 
 struct TextBlockStyle {
     float size = BodyPointSize;
@@ -93,6 +109,61 @@ bool Touches(const HitTestRect& a, const HitTestRect& b) {
            std::abs(b.left - (a.left + a.width)) <= Slack;
 }
 
+float BlockLeft(const Block& block) {
+    const std::int32_t quote = std::clamp(block.quoteDepth, 0, MaxQuoteIndentLevels);
+    return ContentLeft + QuoteIndent * static_cast<float>(quote);
+}
+
+// Where a list item's marker and text go, in a column of width w.
+struct ListColumns {
+    std::u16string marker;
+    float depthIndent = 0;
+    float textIndent = 0;
+    float textWidth = 0;
+};
+
+ListColumns ListColumnsOf(const Block& block, float w) {
+    ListColumns columns;
+    columns.marker = ListMarkerText(block);
+    columns.depthIndent =
+        static_cast<float>(std::clamp(block.listDepth, 0, MaxListIndentLevels)) * ListIndentPerLevel;
+    columns.textIndent =
+        std::max(MarkerWidthPerCharacter * static_cast<float>(columns.marker.size()) + MarkerGap, MinMarkerColumn) +
+        columns.depthIndent;
+    columns.textWidth = w - columns.textIndent;
+    return columns;
+}
+
+struct TableColumns {
+    float columnWidth = 0;
+    float cellWidth = 0;
+    float size = 0;
+};
+
+// The table has at least one column.
+TableColumns TableColumnsOf(const Block& block, float width) {
+    const std::size_t columns = block.columnAligns.size();
+    TableColumns table;
+    table.columnWidth = width / static_cast<float>(columns);
+    table.cellWidth = table.columnWidth - 2 * CellPadding;
+    table.size = columns <= MaxColumnsAtTableTextSize ? TableTextSize : WideTableTextSize;
+    return table;
+}
+
+std::size_t TextUnits(const InlineRuns& runs) {
+    std::size_t units = 0;
+    for (const InlineRun& run : runs) units += run.text.size();
+    return units;
+}
+
+std::size_t TextUnits(const Block& block) {
+    std::size_t units = TextUnits(block.inlines);
+    for (const TableRow& row : block.rows) {
+        for (const TableCell& cell : row) units += TextUnits(cell);
+    }
+    return units;
+}
+
 TextAlignment AlignmentOf(ColumnAlign alignment) {
     switch (alignment) {
     case ColumnAlign::Center: return TextAlignment::Center;
@@ -104,11 +175,24 @@ TextAlignment AlignmentOf(ColumnAlign alignment) {
 
 }  // namespace
 
-PdfBuilder::PdfBuilder() : PdfBuilder(CreateTextSystem()) {}
+LayoutThreads DefaultLayoutThreads() {
+    const std::size_t systems = ConcurrentTextSystems();
+    return LayoutThreads{std::min(systems > 0 ? systems - 1 : 0, MaxLayoutThreads), {}};
+}
+
+PdfBuilder::PdfBuilder() : PdfBuilder(DefaultLayoutThreads()) {}
+
+PdfBuilder::PdfBuilder(LayoutThreads threads)
+    : PdfBuilder(threads.makeSystem ? threads.makeSystem() : CreateTextSystem()) {
+    threads_ = threads.count;
+    makeSystem_ = std::move(threads.makeSystem);
+}
 
 PdfBuilder::PdfBuilder(std::unique_ptr<TextSystem> system) : textSystem(std::move(system)) {
     pages.emplace_back();
 }
+
+PdfBuilder::~PdfBuilder() = default;
 
 void PdfBuilder::NewPage() {
     FinishPage();
@@ -181,10 +265,37 @@ std::u16string LayoutKey(const std::u16string& text, float size, float width, bo
     return key;
 }
 
+// Hit-test rectangles move with the origin, so they are found once at (0, 0)
+// and shifted for each band.
+std::shared_ptr<const LinkHits> FindLinkHits(TextLayout& layout, const std::vector<LinkRange>& links) {
+    auto found = std::make_shared<LinkHits>();
+    LinkHits& hits = *found;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const std::size_t first = hits.hits.size();
+        for (const HitTestRect& rect : layout.HitTestTextRange(links[i].range, 0, 0)) {
+            if (links[i].joined && hits.hits.size() > first && Touches(hits.hits.back().rect, rect)) {
+                HitTestRect& last = hits.hits.back().rect;
+                last.width = rect.left + rect.width - last.left;
+                continue;
+            }
+            hits.hits.push_back(LinkHit{rect, i});
+        }
+    }
+    hits.byTop.resize(hits.hits.size());
+    std::iota(hits.byTop.begin(), hits.byTop.end(), std::size_t{0});
+    std::stable_sort(hits.byTop.begin(), hits.byTop.end(), [&](std::size_t a, std::size_t b) {
+        return hits.hits[a].rect.top < hits.hits[b].rect.top;
+    });
+    return found;
+}
+
 }  // namespace
 
-BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
-                                       ColumnAlign alignment) {
+LayoutMaker::LayoutMaker(TextSystem& system, const TextEffect& linkEffect, const TextEffect& codeEffect)
+    : system_(system), linkEffect_(linkEffect), codeEffect_(codeEffect) {}
+
+BlockLayout LayoutMaker::MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
+                                        ColumnAlign alignment) {
     BlockLayout result;
     std::vector<RunFormat> formats;
     formats.reserve(runs.size());
@@ -220,7 +331,7 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
     std::u16string key;
     if (text.size() <= LayoutCache::MaxTextUnits) {
         key = LayoutKey(text, size, layoutWidth, bold, alignment, formats, result.links);
-        if (const LayoutCache::Entry* cached = layoutCache.Find(key)) {
+        if (const LayoutCache::Entry* cached = cache_.Find(key)) {
             result.layout = cached->layout;
             result.lines = cached->lines;
             result.height = cached->height;
@@ -235,7 +346,7 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
     format.size = size;
     format.alignment = AlignmentOf(alignment);
     format.incrementalTabStop = TabStopEms * size;
-    result.layout = textSystem->CreateTextLayout(text, format, layoutWidth, MaxLayoutHeight);
+    result.layout = system_.CreateTextLayout(text, format, layoutWidth, MaxLayoutHeight);
     TextLayout& layout = *result.layout;
     for (const RunFormat& run : formats) {
         const TextRange range = run.range;
@@ -244,22 +355,22 @@ BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float
         if ((run.style & Strike) != 0) layout.SetStrikethrough(range);
         if ((run.style & Code) != 0) {
             layout.SetFontFamily(range, CodeFamily);
-            layout.SetDrawingEffect(range, &codeEffect);
+            layout.SetDrawingEffect(range, &codeEffect_);
         }
         // After the code settings, so that code inside a link shows as a link.
         if (run.link) {
             layout.SetUnderline(range);
-            layout.SetDrawingEffect(range, &linkEffect);
+            layout.SetDrawingEffect(range, &linkEffect_);
         }
     }
 
     result.lines = layout.GetLineMetrics();
     if (result.lines.empty()) result.lines.push_back(LineMetrics{0, EmptyLineEms * size, size});
     for (const LineMetrics& line : result.lines) result.height += line.height;
-    result.linkHits = std::make_shared<LinkHits>();
+    if (!result.links.empty()) result.linkHits = FindLinkHits(layout, result.links);
     if (!key.empty()) {
-        layoutCache.Add(std::move(key), LayoutCache::Entry{result.layout, result.lines, result.height,
-                                                           result.linkHits});
+        cache_.Add(std::move(key),
+                   LayoutCache::Entry{result.layout, result.lines, result.height, result.linkHits});
     }
     return result;
 }
@@ -272,28 +383,7 @@ void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float s
     layout.layout->Draw(context, renderer, x, originY);
 
     if (layout.links.empty()) return;
-    // Hit-test rectangles move with the origin, so they are found once at
-    // (0, 0) and shifted for each band.
-    LinkHits& hits = *layout.linkHits;
-    if (!hits.found) {
-        for (std::size_t i = 0; i < layout.links.size(); ++i) {
-            const std::size_t first = hits.hits.size();
-            for (const HitTestRect& rect : layout.layout->HitTestTextRange(layout.links[i].range, 0, 0)) {
-                if (layout.links[i].joined && hits.hits.size() > first && Touches(hits.hits.back().rect, rect)) {
-                    HitTestRect& last = hits.hits.back().rect;
-                    last.width = rect.left + rect.width - last.left;
-                    continue;
-                }
-                hits.hits.push_back(LinkHit{rect, i});
-            }
-        }
-        hits.byTop.resize(hits.hits.size());
-        std::iota(hits.byTop.begin(), hits.byTop.end(), std::size_t{0});
-        std::stable_sort(hits.byTop.begin(), hits.byTop.end(), [&](std::size_t a, std::size_t b) {
-            return hits.hits[a].rect.top < hits.hits[b].rect.top;
-        });
-        hits.found = true;
-    }
+    const LinkHits& hits = *layout.linkHits;
     // The rectangles whose top lies in the band, in the order recorded.
     auto pageTop = [&](std::size_t hit) { return hits.hits[hit].rect.top + originY; };
     const auto first = std::partition_point(hits.byTop.begin(), hits.byTop.end(),
@@ -310,13 +400,12 @@ void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float s
     }
 }
 
-void PdfBuilder::LayoutBlock(const Block& block) {
-    const std::int32_t quote = std::clamp(block.quoteDepth, 0, MaxQuoteIndentLevels);
-    const float x = ContentLeft + QuoteIndent * static_cast<float>(quote);
+void PdfBuilder::PlaceBlock(const Block& block, BlockLayouts* prepared) {
+    const float x = BlockLeft(block);
     const float width = ContentRight - x;
     switch (block.kind) {
     case BlockKind::Table:
-        LayoutTable(block, x, width);
+        LayoutTable(block, x, width, prepared);
         cursorY += TableSpaceAfter;
         return;
     case BlockKind::ThematicBreak:
@@ -328,34 +417,27 @@ void PdfBuilder::LayoutBlock(const Block& block) {
     case BlockKind::Heading:
     case BlockKind::CodeBlock:
     case BlockKind::ListItem:
-        LayoutTextBlock(block, x, width);
+        LayoutTextBlock(block, x, width, prepared);
         return;
     }
 }
 
-void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w) {
+void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w, BlockLayouts* prepared) {
     const TextBlockStyle style = StyleOf(block);
     const bool code = block.kind == BlockKind::CodeBlock;
     const bool heading = block.kind == BlockKind::Heading;
     float textIndent = code ? CodeTextInset : 0.0f;
-    float textWidth = code ? w - 2 * CodeTextInset : w;
-
-    BlockLayout marker;
     float depthIndent = 0;
     if (block.kind == BlockKind::ListItem) {
-        const std::u16string markerText = ListMarkerText(block);
-        depthIndent = static_cast<float>(std::clamp(block.listDepth, 0, MaxListIndentLevels)) *
-                      ListIndentPerLevel;
-        textIndent = std::max(MarkerWidthPerCharacter * static_cast<float>(markerText.size()) + MarkerGap,
-                              MinMarkerColumn) +
-                     depthIndent;
-        textWidth = w - textIndent;
-        marker = MakeTextLayout(InlineRuns{InlineRun{markerText, 0, {}}}, BodyPointSize,
-                                textIndent - depthIndent, false, ColumnAlign::Left);
+        const ListColumns columns = ListColumnsOf(block, w);
+        depthIndent = columns.depthIndent;
+        textIndent = columns.textIndent;
     }
-
-    const BlockLayout layout = MakeTextLayout(block.inlines, style.size, textWidth, heading,
-                                              ColumnAlign::Left);
+    BlockLayouts made;
+    if (prepared == nullptr) made = maker_.Prepare(block);
+    const BlockLayouts& layouts = prepared != nullptr ? *prepared : made;
+    const BlockLayout& marker = layouts.marker;
+    const BlockLayout& layout = layouts.text;
     const std::vector<LineMetrics>& lines = layout.lines;
 
     // Keep a heading with what follows it, and never start a block with
@@ -398,24 +480,23 @@ void PdfBuilder::LayoutTextBlock(const Block& block, float x, float w) {
 }
 
 void PdfBuilder::LayoutTable(const Block& block, float x, float width) {
+    LayoutTable(block, x, width, nullptr);
+}
+
+void PdfBuilder::LayoutTable(const Block& block, float x, float width, BlockLayouts* prepared) {
     const std::size_t columns = block.columnAligns.size();
     if (columns == 0) return;
-    const float columnWidth = width / static_cast<float>(columns);
-    const float cellWidth = columnWidth - 2 * CellPadding;
-    const float size = columns <= MaxColumnsAtTableTextSize ? TableTextSize : WideTableTextSize;
-    const InlineRuns noRuns;
+    const TableColumns table = TableColumnsOf(block, width);
+    const float columnWidth = table.columnWidth;
+    const bool whole = prepared != nullptr && prepared->rows.size() == block.rows.size();
 
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
-        const TableRow& row = block.rows[r];
         const bool header = r == 0;
-        std::vector<BlockLayout> cells;
-        cells.reserve(columns);
+        std::vector<BlockLayout> made;
+        if (!whole) made = maker_.MakeRow(block, r, table.cellWidth, table.size);
+        const std::vector<BlockLayout>& cells = whole ? prepared->rows[r] : made;
         float rowHeight = 0;
-        for (std::size_t i = 0; i < columns; ++i) {
-            cells.push_back(MakeTextLayout(i < row.size() ? row[i] : noRuns, size, cellWidth, header,
-                                           block.columnAligns[i]));
-            rowHeight = std::max(rowHeight, cells.back().height);
-        }
+        for (const BlockLayout& cell : cells) rowHeight = std::max(rowHeight, cell.height);
         if (cursorY > ContentTop) {
             rowHeight += 2 * CellPadding;
             if (std::min(rowHeight, MaxRowBand) + cursorY > ContentBottom) NewPage();
@@ -470,6 +551,138 @@ void PdfBuilder::LayoutTable(const Block& block, float x, float width) {
             NewPage();
         }
     }
+}
+
+std::vector<BlockLayout> LayoutMaker::MakeRow(const Block& block, std::size_t r, float cellWidth, float size) {
+    const std::size_t columns = block.columnAligns.size();
+    const TableRow& row = block.rows[r];
+    const InlineRuns noRuns;
+    std::vector<BlockLayout> cells;
+    cells.reserve(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        cells.push_back(MakeTextLayout(i < row.size() ? row[i] : noRuns, size, cellWidth, r == 0,
+                                       block.columnAligns[i]));
+    }
+    return cells;
+}
+
+BlockLayouts LayoutMaker::Prepare(const Block& block) {
+    BlockLayouts layouts;
+    const float width = ContentRight - BlockLeft(block);
+    switch (block.kind) {
+    case BlockKind::Table: {
+        if (block.columnAligns.empty() || TextUnits(block) > MaxPreparedTableUnits) break;
+        const TableColumns table = TableColumnsOf(block, width);
+        layouts.rows.reserve(block.rows.size());
+        for (std::size_t r = 0; r < block.rows.size(); ++r)
+            layouts.rows.push_back(MakeRow(block, r, table.cellWidth, table.size));
+        break;
+    }
+    case BlockKind::ThematicBreak: break;
+    case BlockKind::Paragraph:
+    case BlockKind::Heading:
+    case BlockKind::CodeBlock:
+    case BlockKind::ListItem: {
+        const TextBlockStyle style = StyleOf(block);
+        const bool code = block.kind == BlockKind::CodeBlock;
+        float textWidth = code ? width - 2 * CodeTextInset : width;
+        if (block.kind == BlockKind::ListItem) {
+            const ListColumns columns = ListColumnsOf(block, width);
+            textWidth = columns.textWidth;
+            layouts.marker = MakeTextLayout(InlineRuns{InlineRun{columns.marker, 0, {}}}, BodyPointSize,
+                                            columns.textIndent - columns.depthIndent, false, ColumnAlign::Left);
+        }
+        layouts.text = MakeTextLayout(block.inlines, style.size, textWidth,
+                                      block.kind == BlockKind::Heading, ColumnAlign::Left);
+        break;
+    }
+    }
+    return layouts;
+}
+
+void PdfBuilder::LayoutBlock(const Block& block) {
+    Flush();
+    PlaceBlock(block, nullptr);
+}
+
+void PdfBuilder::QueueBlock(Block&& block) {
+    if (threads_ == 0) {
+        PlaceBlock(block, nullptr);
+        return;
+    }
+    Enqueue(std::move(block), nullptr);
+}
+
+void PdfBuilder::QueueBlock(const Block& block) {
+    if (threads_ == 0) {
+        PlaceBlock(block, nullptr);
+        return;
+    }
+    Enqueue(Block{}, &block);
+}
+
+void PdfBuilder::Enqueue(Block&& owned, const Block* outside) {
+    if (!open_) {
+        open_ = std::make_unique<BlockBatch>();
+        open_->blocks.reserve(MaxBatchBlocks);
+    }
+    QueuedBlock& queued = open_->blocks.emplace_back();
+    queued.owned = std::move(owned);
+    queued.outside = outside;
+    open_->units += TextUnits(queued.Get());
+    if (open_->blocks.size() >= MaxBatchBlocks || open_->units >= MaxBatchUnits) Submit();
+}
+
+void PdfBuilder::Submit() {
+    std::unique_ptr<BlockBatch> batch = std::move(open_);
+    if (!workers_) {
+        workers_ = std::make_unique<LayoutWorkers>(threads_, makeSystem_, linkEffect, codeEffect);
+        if (workers_->Count() == 0) threads_ = 0;
+    }
+    if (threads_ == 0) {
+        for (QueuedBlock& block : batch->blocks) PlaceBlock(block.Get(), nullptr);
+        return;
+    }
+    pendingUnits_ += batch->units;
+    workers_->Submit(std::move(batch));
+    // Whatever is ready is drawn; past the window's bounds the drawing waits
+    // for the oldest batch, so that layouts made ahead stay few.
+    while (workers_->Front(false) != nullptr) PlaceFront(false);
+    while (workers_->Pending() > 2 * workers_->Count() || pendingUnits_ > MaxPendingUnits) PlaceFront(true);
+}
+
+void PdfBuilder::PlaceFront(bool wait) {
+    BlockBatch* batch = workers_->Front(wait);
+    if (batch == nullptr) return;
+    if (batch->error) std::rethrow_exception(batch->error);
+    for (QueuedBlock& block : batch->blocks) PlaceBlock(block.Get(), &block.layouts);
+    pendingUnits_ -= batch->units;
+    workers_->ReleaseFront();
+}
+
+void PdfBuilder::Flush() {
+    if (open_ && !open_->blocks.empty()) {
+        if (!workers_) {
+            // A document of one batch is laid out here: threads would only
+            // wait for one another.
+            std::unique_ptr<BlockBatch> batch = std::move(open_);
+            for (QueuedBlock& block : batch->blocks) PlaceBlock(block.Get(), nullptr);
+        } else {
+            Submit();
+        }
+    }
+    open_.reset();
+    if (!workers_) return;
+    while (workers_->Pending() > 0) PlaceFront(true);
+}
+
+std::size_t PdfBuilder::LayoutThreadsStarted() const {
+    return workers_ ? workers_->Count() : 0;
+}
+
+BlockLayout PdfBuilder::MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
+                                       ColumnAlign alignment) {
+    return maker_.MakeTextLayout(runs, size, width, bold, alignment);
 }
 
 }  // namespace wendle

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,12 +39,12 @@ struct LinkHit {
 };
 
 // The links' rectangles of a layout in link and line order, and their
-// positions sorted by top: found on the first draw, so that a layout drawn in
-// many bands hit-tests its links once and each band looks up only its own.
+// positions sorted by top: found when the layout is made, so that a layout
+// drawn in many bands hit-tests its links once and each band looks up only
+// its own.
 struct LinkHits {
     std::vector<LinkHit> hits;
     std::vector<std::size_t> byTop;
-    bool found = false;
 };
 
 struct BlockLayout {
@@ -53,7 +54,7 @@ struct BlockLayout {
     std::vector<LineMetrics> lines;
     std::vector<LinkRange> links;
     float height = 0;  // sum of the line heights
-    std::shared_ptr<LinkHits> linkHits;
+    std::shared_ptr<const LinkHits> linkHits;  // null without links
 };
 
 // Recent layouts of short texts by everything that shapes them, so that list
@@ -64,7 +65,7 @@ public:
         std::shared_ptr<TextLayout> layout;
         std::vector<LineMetrics> lines;
         float height = 0;
-        std::shared_ptr<LinkHits> linkHits;
+        std::shared_ptr<const LinkHits> linkHits;  // null without links
     };
 
     // Texts longer than this are not kept.
@@ -78,12 +79,64 @@ private:
     std::unordered_map<std::u16string, Entry> entries_;
 };
 
+// The layouts a block is drawn with, made from the block alone, never from
+// where it lands: its list marker and text, or its table's cells row by row
+// (rows left empty for a table too large to hold laid out whole, which is then
+// laid out a row at a time as it is drawn).
+struct BlockLayouts {
+    BlockLayout marker;
+    BlockLayout text;
+    std::vector<std::vector<BlockLayout>> rows;
+};
+
+// Makes layouts with one text system and a cache of its recent layouts. A
+// layout is drawn where its text system is not making another one at the
+// same time.
+class LayoutMaker {
+public:
+    LayoutMaker(TextSystem& system, const TextEffect& linkEffect, const TextEffect& codeEffect);
+
+    // runs laid out in one layout, with the block formatting of the runs'
+    // styles and links, and the links' hit-test rectangles.
+    BlockLayout MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
+                               ColumnAlign alignment);
+    BlockLayouts Prepare(const Block& block);
+    // The cells of row r of a table of the given columns and text size.
+    std::vector<BlockLayout> MakeRow(const Block& block, std::size_t r, float cellWidth, float size);
+
+private:
+    TextSystem& system_;
+    const TextEffect& linkEffect_;
+    const TextEffect& codeEffect_;
+    LayoutCache cache_;
+};
+
+using TextSystemFactory = std::function<std::unique_ptr<TextSystem>()>;
+
+// How many threads lay out upcoming blocks for a builder; 0 lays out every
+// block on the thread that draws it.
+struct LayoutThreads {
+    std::size_t count = 0;
+    // Makes the text system of the builder and of each thread: faces it hands
+    // out must be shared by the systems. CreateTextSystem when empty.
+    TextSystemFactory makeSystem;
+};
+
+// The number of threads a builder uses by default: as many as text systems
+// may work at once, less the drawing thread, and at most a few.
+LayoutThreads DefaultLayoutThreads();
+
+class LayoutWorkers;
+struct BlockBatch;
+
 class PdfBuilder {
 public:
     PdfBuilder();
+    explicit PdfBuilder(LayoutThreads threads);
     explicit PdfBuilder(std::unique_ptr<TextSystem> textSystem);
     PdfBuilder(const PdfBuilder&) = delete;
     PdfBuilder& operator=(const PdfBuilder&) = delete;
+    ~PdfBuilder();
 
     void NewPage();
     // A page's content stream text, drawn on or finished.
@@ -99,8 +152,20 @@ public:
     // Draws the lines of layout between offsets startY and startY + height so
     // that startY lands at page y; records the link rectangles drawn.
     void DrawLayout(const BlockLayout& layout, float x, float y, float startY, float height);
+    // Lays the block out and draws it now, after any queued blocks.
     void LayoutBlock(const Block& block);
+    // Queues the block: with layout threads its layouts are made on one of
+    // them while the blocks before it are drawn, and it is drawn in order as
+    // soon as they are ready, or by Flush at the latest. A block passed by
+    // reference must outlive that; a moved one is kept until drawn.
+    void QueueBlock(Block&& block);
+    void QueueBlock(const Block& block);
+    // Draws every queued block. An error laying one out is raised here or by
+    // the QueueBlock that drew the blocks before it.
+    void Flush();
     void LayoutTable(const Block& block, float x, float width);
+    // The layout threads started so far (they start with the second batch).
+    std::size_t LayoutThreadsStarted() const;
 
     Page& CurrentPage() { return pages.back(); }
 
@@ -112,11 +177,22 @@ public:
     std::vector<Page> pages;
     StreamStore contents;  // the finished pages' content streams
     std::map<std::u16string, Anchor> anchors;
-    LayoutCache layoutCache;
     float cursorY = ContentTop;
 
 private:
-    void LayoutTextBlock(const Block& block, float x, float width);
+    void PlaceBlock(const Block& block, BlockLayouts* prepared);
+    void LayoutTextBlock(const Block& block, float x, float width, BlockLayouts* prepared);
+    void LayoutTable(const Block& block, float x, float width, BlockLayouts* prepared);
+    void Enqueue(Block&& owned, const Block* outside);
+    void Submit();
+    void PlaceFront(bool wait);
+
+    LayoutMaker maker_{*textSystem, linkEffect, codeEffect};
+    std::size_t threads_ = 0;
+    TextSystemFactory makeSystem_;
+    std::unique_ptr<BlockBatch> open_;       // queued blocks not yet handed to the threads
+    std::unique_ptr<LayoutWorkers> workers_;  // started with the second batch
+    std::size_t pendingUnits_ = 0;           // text units handed over and not yet drawn
 };
 
 }  // namespace wendle

@@ -100,6 +100,7 @@ std::string UriString(std::u16string_view target) {
 }
 
 std::string BuildPdf(PdfBuilder& builder) {
+    builder.Flush();
     builder.FinishPage();
     PdfObjects objects;
     const std::int32_t catalog = objects.Reserve();
@@ -144,7 +145,7 @@ std::string BuildPdf(PdfBuilder& builder) {
 
 std::string RenderPdf(const Document& blocks) {
     PdfBuilder builder;
-    for (const Block& block : blocks) builder.LayoutBlock(block);
+    for (const Block& block : blocks) builder.QueueBlock(block);
     return BuildPdf(builder);
 }
 
@@ -152,7 +153,7 @@ std::string RenderMarkdownAsPdf(std::u16string_view markdown) {
     class Layout final : public BlockSink {
     public:
         explicit Layout(PdfBuilder& builder) : builder_(builder) {}
-        void Add(Block&& block) override { builder_.LayoutBlock(block); }
+        void Add(Block&& block) override { builder_.QueueBlock(std::move(block)); }
 
     private:
         PdfBuilder& builder_;

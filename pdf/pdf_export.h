@@ -28,7 +28,7 @@ std::string RenderPdf(const Document& blocks);
 // document is never held whole.
 std::string RenderMarkdownAsPdf(std::u16string_view markdown);
 
-// The file for a builder whose blocks have all been laid out.
+// The file for a builder whose blocks have all been laid out or queued.
 std::string BuildPdf(PdfBuilder& builder);
 
 // A PDF literal string of the target's UTF-8 bytes, percent-encoding bytes

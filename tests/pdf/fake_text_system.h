@@ -73,13 +73,18 @@ private:
 
 class FakeTextSystem final : public TextSystem {
 public:
+    FakeTextSystem() : face_(own_) {}
+    // Hands out face, as systems that share their faces do.
+    explicit FakeTextSystem(const FontFace& face) : face_(face) {}
+
     std::unique_ptr<TextLayout> CreateTextLayout(std::u16string_view text, const TextFormat& format, float,
                                                  float) override {
         return std::make_unique<FakeLayout>(text, format.size, face_);
     }
 
 private:
-    FakeFace face_;
+    FakeFace own_;
+    const FontFace& face_;
 };
 
 }  // namespace wendle::testing

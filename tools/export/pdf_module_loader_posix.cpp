@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "text/errors.h"
 #include "tools/export/pdf_module.h"
@@ -48,6 +50,11 @@ std::unique_ptr<TextSystem> CreateTextSystem() {
     std::unique_ptr<TextSystem> system(entry(WENDLE_PDF_MODULE_VERSION));
     if (!system) throw std::runtime_error("The wendle-export-pdf.so beside wendle-export is from another version.");
     return system;
+}
+
+// The module's text systems are the Pango host's, which answers the same.
+std::size_t ConcurrentTextSystems() {
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
 }
 
 }  // namespace wendle
