@@ -198,13 +198,27 @@ std::size_t BacktickRunIndex::FindRun(std::size_t length, std::size_t from, std:
     return found->second;
 }
 
+std::size_t PositionSet::Finish() {
+    before_.resize(bits_.size());
+    std::uint32_t before = 0;
+    for (std::size_t word = 0; word < bits_.size(); ++word) {
+        before_[word] = before;
+        before += PopCount(bits_[word]);
+    }
+    return before;
+}
+
+std::size_t PositionSet::NumberOf(std::size_t position) const {
+    const std::uint64_t below = (std::uint64_t{1} << (position % 64)) - 1;
+    return before_[position / 64] + PopCount(bits_[position / 64] & below);
+}
+
 PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
-    : text_(text), open_(open) {
+    : text_(text), open_(open), openers_(text.size()) {
     // The openers still open form a stack threaded through partners_: each
     // holds the number of the one open before it until its partner comes.
     std::uint32_t openTop = kNoIndex;
     partners_.reserve(CountUnit(text, open));
-    openerBits_.assign(text.size() / 64 + 1, 0);
     const char16_t* const units = text.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         i = static_cast<std::size_t>(FindOneOf(units + i, units + text.size(), u'\\', open, close) - units);
@@ -213,7 +227,7 @@ PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
         if (ch == u'\\' && i + 1 < text.size() && IsEscapable(text[i + 1])) {
             ++i;
         } else if (ch == open) {
-            openerBits_[i / 64] |= std::uint64_t{1} << (i % 64);
+            openers_.Add(i);
             partners_.push_back(openTop);
             openTop = static_cast<std::uint32_t>(partners_.size() - 1);
         } else if (ch == close && openTop != kNoIndex) {
@@ -227,18 +241,11 @@ PairIndex::PairIndex(std::u16string_view text, char16_t open, char16_t close)
         partners_[openTop] = kNoIndex;
         openTop = below;
     }
-    openersBefore_.resize(openerBits_.size());
-    std::uint32_t before = 0;
-    for (std::size_t word = 0; word < openerBits_.size(); ++word) {
-        openersBefore_[word] = before;
-        before += PopCount(openerBits_[word]);
-    }
+    openers_.Finish();
 }
 
 std::size_t PairIndex::PartnerOf(std::size_t position, std::size_t limit) {
-    const std::uint64_t bits = position < text_.size() ? openerBits_[position / 64] : 0;
-    const std::uint64_t bit = std::uint64_t{1} << (position % 64);
-    if ((bits & bit) == 0) {
+    if (!openers_.Contains(position)) {
         // Not reached: every opener the rules ask about is unescaped.
         if (open_ == u'[') {
             const auto partner = FindClosingBracket(text_.substr(0, limit), position + 1);
@@ -246,7 +253,7 @@ std::size_t PairIndex::PartnerOf(std::size_t position, std::size_t limit) {
         }
         return kNoPosition;
     }
-    const std::uint32_t partner = partners_[openersBefore_[position / 64] + PopCount(bits & (bit - 1))];
+    const std::uint32_t partner = partners_[openers_.NumberOf(position)];
     return partner != kNoIndex && partner < limit ? partner : kNoPosition;
 }
 
@@ -342,18 +349,17 @@ std::uint64_t LabelHashIndex::Hash(std::size_t first, std::size_t last, bool lea
                               segment(secondSums_, LabelHash::kBase2, LabelHash::kModulus2));
 }
 
-EmphasisRunIndex::EmphasisRunIndex(std::u16string_view text, char16_t emphasis) {
+EmphasisRunIndex::EmphasisRunIndex(std::u16string_view text, char16_t emphasis) : runStarts_(text.size()) {
     // Each step starts at a unit that no backslash escapes and that
     // continues no run.
     const char16_t* const units = text.data();
     const char16_t* const end = units + text.size();
-    runStarts_.reserve(CountUnit(text, emphasis));
     std::size_t i = 0;
     while (true) {
         i = static_cast<std::size_t>(FindOneOf(units + i, end, u'\\', emphasis, emphasis) - units);
         if (i == text.size()) break;
         if (text[i] == emphasis) {
-            runStarts_.push_back(static_cast<std::uint32_t>(i));
+            runStarts_.Add(i);
             // Most runs are a unit or two.
             ++i;
             if (i < text.size() && text[i] == emphasis) i = static_cast<std::size_t>(SkipUnit(units + i, end, emphasis) - units);
@@ -364,17 +370,17 @@ EmphasisRunIndex::EmphasisRunIndex(std::u16string_view text, char16_t emphasis) 
         const bool escapes = (after - i) % 2 != 0 && after < text.size() && text[after] == emphasis;
         i = escapes ? after + 1 : after;
     }
-    failedViewEnds_.assign(runStarts_.size(), 0);
-    failedLengths_.assign(runStarts_.size(), 0);
+    const std::size_t runs = runStarts_.Finish();
+    failedViewEnds_.assign(runs, 0);
+    failedLengths_.assign(runs, 0);
 }
 
 bool EmphasisRunIndex::PassedBefore(std::size_t position, std::size_t viewEnd,
                                     std::size_t openerLength) {
     const auto view = static_cast<std::uint32_t>(viewEnd + 1);
     const auto bit = static_cast<std::uint8_t>(1U << (openerLength - 1));
-    const std::size_t slot =
-        LowerBoundFrom(runStarts_, cursor_, [&](std::uint32_t start) { return start < position; });
-    if (slot == runStarts_.size() || runStarts_[slot] != position) return false;
+    if (!runStarts_.Contains(position)) return false;
+    const std::size_t slot = runStarts_.NumberOf(position);
     if (failedViewEnds_[slot] != view) {
         failedViewEnds_[slot] = view;
         failedLengths_[slot] = bit;

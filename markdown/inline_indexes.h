@@ -21,6 +21,29 @@ namespace wendle {
 
 inline constexpr std::size_t kNoPosition = std::numeric_limits<std::size_t>::max();
 
+// A set of positions of a text, each with its number in text order: a bit
+// per unit and, per 64 units, the number of positions before them, so that a
+// number comes in constant time from an eighth of the text's size, where a
+// sorted list of positions would take twice its size in text made of them.
+class PositionSet {
+public:
+    explicit PositionSet(std::size_t size) : bits_(size / 64 + 1, 0) {}
+
+    void Add(std::size_t position) { bits_[position / 64] |= std::uint64_t{1} << (position % 64); }
+    // After the last Add; returns the number of positions.
+    std::size_t Finish();
+
+    bool Contains(std::size_t position) const {
+        return position / 64 < bits_.size() && (bits_[position / 64] >> (position % 64) & 1) != 0;
+    }
+    // The number of positions before position.
+    std::size_t NumberOf(std::size_t position) const;
+
+private:
+    std::vector<std::uint64_t> bits_;
+    std::vector<std::uint32_t> before_;  // per word of bits_
+};
+
 // Every maximal run of backticks, each linked to the next run of the same
 // length (the code span it would open).
 class BacktickRunIndex {
@@ -60,12 +83,7 @@ public:
 private:
     std::u16string_view text_;
     char16_t open_;
-    // A bit per unit, set at the openers, and per 64 units the number of
-    // openers before them: an opener's number comes in constant time from an
-    // eighth of the text's size, where a list of their positions would take
-    // twice its size in text made of openers.
-    std::vector<std::uint64_t> openerBits_;
-    std::vector<std::uint32_t> openersBefore_;
+    PositionSet openers_;
     std::vector<std::uint32_t> partners_;  // by opener; none when unmatched
 };
 
@@ -152,10 +170,9 @@ public:
     bool PassedBefore(std::size_t position, std::size_t viewEnd, std::size_t openerLength);
 
 private:
-    std::vector<std::uint32_t> runStarts_;
-    std::vector<std::uint32_t> failedViewEnds_;  // view end + 1; 0 = none
-    std::vector<std::uint8_t> failedLengths_;    // bit openerLength - 1
-    std::size_t cursor_ = 0;
+    PositionSet runStarts_;
+    std::vector<std::uint32_t> failedViewEnds_;  // by run: view end + 1; 0 = none
+    std::vector<std::uint8_t> failedLengths_;    // by run: bit openerLength - 1
 };
 
 // The next whitespace at or after a position, remembered for the stretch
