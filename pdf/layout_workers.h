@@ -44,9 +44,11 @@ class LayoutWorkers {
 public:
     // Raises what making a text system raises (makeSystem, or
     // CreateTextSystem when it is empty). Starts as many of the threads as
-    // the system lets it, perhaps none.
-    LayoutWorkers(std::size_t count, const TextSystemFactory& makeSystem, const TextEffect& linkEffect,
-                  const TextEffect& codeEffect);
+    // the system lets it, perhaps none. A worker goes on to a new batch while
+    // up to maxHeld of its batches wait to be drawn and released: 1 unless
+    // its layouts, frozen, share nothing with its text system.
+    LayoutWorkers(std::size_t count, std::size_t maxHeld, const TextSystemFactory& makeSystem,
+                  const TextEffect& linkEffect, const TextEffect& codeEffect);
     // Stops and joins the threads; batches not taken are dropped.
     ~LayoutWorkers();
     LayoutWorkers(const LayoutWorkers&) = delete;
@@ -68,17 +70,22 @@ private:
         std::unique_ptr<LayoutMaker> maker;
         std::vector<std::unique_ptr<BlockBatch>> released;  // drawn, to be destroyed
         std::size_t held = 0;  // its batches not yet destroyed
+        bool idle = false;     // waiting for something to do
+        // Each worker is woken on its own, as a batch suits one worker and a
+        // released one its maker alone.
+        std::condition_variable wake;
         std::thread thread;
     };
     void Run(Worker& worker, std::size_t index) noexcept;
+    bool HasWork(const Worker& worker) const;
 
     mutable std::mutex mutex_;
-    std::condition_variable work_;  // a batch to take, or stop
     std::condition_variable done_;  // a batch made
     std::deque<std::unique_ptr<BlockBatch>> batches_;  // in document order
     std::size_t taken_ = 0;  // batches_[0, taken_) have been taken by a worker
+    std::size_t maxHeld_ = 1;
     bool stop_ = false;
-    std::vector<Worker> workers_;
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace wendle

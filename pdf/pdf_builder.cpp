@@ -636,7 +636,7 @@ void PdfBuilder::Enqueue(Block&& owned, const Block* outside) {
 void PdfBuilder::Submit() {
     std::unique_ptr<BlockBatch> batch = std::move(open_);
     if (!workers_) {
-        workers_ = std::make_unique<LayoutWorkers>(threads_, makeSystem_, linkEffect, codeEffect);
+        workers_ = std::make_unique<LayoutWorkers>(threads_, 1, makeSystem_, linkEffect, codeEffect);
         if (workers_->Count() == 0) threads_ = 0;
     }
     if (threads_ == 0) {
