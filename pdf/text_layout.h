@@ -146,6 +146,19 @@ public:
     // the engine cannot hit-test.
     virtual std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX,
                                                       float originY) = 0;
+    // Keeps only what Draw and GetLineMetrics need and releases the rest of
+    // the engine's state. Called on the thread that made the layout, once
+    // its formatting is set: the Set calls are ignored afterwards, and
+    // HitTestTextRange must be called before (afterwards it returns nothing).
+    // Called before GetLineMetrics, it lays the text out a part at a time,
+    // never holding the engine's layout of all of it. GetLineMetrics returns
+    // what it would have, and Draw draws exactly what it would have. Where
+    // ConcurrentTextSystems() is above 1, a frozen layout shares nothing with
+    // its text system: it may be drawn on another thread while the system
+    // goes on making layouts, and may outlive the system. Draw and
+    // GetLineMetrics of one layout are not to be called on two threads at
+    // once. Engines with nothing to release keep the layout as it is.
+    virtual void Freeze() {}
 };
 
 class TextSystem {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -59,22 +60,110 @@ struct ClusterStart {
     std::size_t glyph;  // first kept glyph of the cluster, or count when none
 };
 
-// What drawing one run works in, kept between runs so that drawing
+// What gathering one run works in, kept between runs so that drawing
 // allocates nothing once the buffers have grown.
 struct RunScratch {
-    std::vector<std::uint16_t> indices;
+    std::vector<int> widths;  // of the kept glyphs, Pango units
     std::vector<float> advances;
     std::vector<GlyphOffset> offsets;
     std::vector<ClusterStart> clusters;
     std::vector<std::uint16_t> clusterMap;
 };
 
-struct FontInfo {
-    GObjectPtr<PangoFont> font;  // keeps the pointer key valid
-    const HarfBuzzFace* face = nullptr;
+// What a drawn run takes from its font.
+struct RunFont {
+    const FontFace* face = nullptr;
     float emSize = 0;
     TextDecoration underline;
     TextDecoration strikethrough;
+};
+
+struct FontInfo {
+    GObjectPtr<PangoFont> font;  // keeps the pointer key valid
+    RunFont drawn;
+};
+
+// Drawing goes in two steps: the runs of a line are gathered from Pango
+// into plain records (CollectRun), then drawn from them (EmitRun) by
+// arithmetic alone. A frozen layout keeps the records of all its text and
+// no Pango layout. Positions stay in Pango units and are converted where
+// they are drawn, in the same expressions whether frozen or not.
+enum RunFlag : std::uint8_t {
+    Underlined = 1,
+    Struck = 2,
+    HasOffsets = 4,      // offsets has one per glyph
+    NarrowAdvances = 8,  // each advance is a width in narrow, else in wide
+    OwnClusters = 16,    // clusters has one per code unit, else the map is i -> i
+};
+
+struct DrawnRun {
+    std::int32_t x = 0;  // Pango units from the layout's left
+    std::int32_t width = 0;
+    std::uint32_t firstUnit = 0;  // of the text it draws
+    std::uint16_t units = 0;      // a piece is at most MaxPieceUnits long
+    std::uint16_t glyphs = 0;     // kept glyphs; the cluster map counts them in 16 bits too
+    std::uint16_t font = 0;       // in RunStore::fonts
+    std::uint16_t effect = 0;     // the effect's mark, 0 for none
+    std::uint16_t leads = 0;      // empty glyphs before the first kept one, in leads
+    std::uint8_t level = 0;       // bidi
+    std::uint8_t flags = 0;       // RunFlag
+};
+
+// Where the records of a run start in each array of a RunStore.
+struct RunCursor {
+    std::uint32_t run = 0;
+    std::uint32_t index = 0;
+    std::uint32_t narrow = 0;
+    std::uint32_t wide = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t cluster = 0;
+    std::uint32_t lead = 0;
+};
+
+struct RunStore {
+    std::vector<DrawnRun> runs;
+    std::vector<std::uint16_t> indices;
+    std::vector<std::uint16_t> narrow;  // advances as Pango units
+    std::vector<float> wide;            // advances in points
+    std::vector<GlyphOffset> offsets;
+    std::vector<std::uint16_t> clusters;
+    std::vector<std::int32_t> leads;  // Pango units
+    std::vector<RunFont> fonts;
+    std::vector<const FontInfo*> fontKeys;  // what each font was gathered from
+
+    RunCursor End() const {
+        return RunCursor{static_cast<std::uint32_t>(runs.size()),    static_cast<std::uint32_t>(indices.size()),
+                         static_cast<std::uint32_t>(narrow.size()),  static_cast<std::uint32_t>(wide.size()),
+                         static_cast<std::uint32_t>(offsets.size()), static_cast<std::uint32_t>(clusters.size()),
+                         static_cast<std::uint32_t>(leads.size())};
+    }
+    // Empties the records, keeping the fonts and the memory.
+    void ClearRuns() {
+        runs.clear();
+        indices.clear();
+        narrow.clear();
+        wide.clear();
+        offsets.clear();
+        clusters.clear();
+        leads.clear();
+    }
+    std::uint16_t FontOf(const FontInfo& info) {
+        const auto found = std::find(fontKeys.begin(), fontKeys.end(), &info);
+        if (found != fontKeys.end()) return static_cast<std::uint16_t>(found - fontKeys.begin());
+        fontKeys.push_back(&info);
+        fonts.push_back(info.drawn);
+        return static_cast<std::uint16_t>(fonts.size() - 1);
+    }
+    void Compact() {
+        runs.shrink_to_fit();
+        indices.shrink_to_fit();
+        narrow.shrink_to_fit();
+        wide.shrink_to_fit();
+        offsets.shrink_to_fit();
+        clusters.shrink_to_fit();
+        leads.shrink_to_fit();
+        fontKeys = {};
+    }
 };
 
 class PangoTextSystem final : public TextSystem {
@@ -84,6 +173,8 @@ public:
                                                  float maxWidth, float maxHeight) override;
     const FontInfo& InfoOf(PangoFont* font);
     RunScratch& Scratch() { return scratch_; }
+    // The records of the run being drawn by a layout that is not frozen.
+    RunStore& Runs() { return runs_; }
     // Layouts of finished texts are kept for new ones: a layout given its
     // text, width and formatting again lays out as a new one does, without
     // the object being made and torn down for every short paragraph.
@@ -101,6 +192,7 @@ private:
     GObjectPtr<PangoContext> context_;
     std::unordered_map<PangoFont*, FontInfo> fonts_;
     RunScratch scratch_;
+    RunStore runs_;
     std::vector<GObjectPtr<PangoLayout>> spareLayouts_;
     std::map<std::tuple<std::u16string, int, int>, FontDescriptionPtr> descriptions_;
     std::map<int, TabArrayPtr> tabs_;
@@ -183,6 +275,7 @@ public:
     std::vector<LineMetrics> GetLineMetrics() override;
     void Draw(const DrawContext& context, TextRenderer& renderer, float originX, float originY) override;
     std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX, float originY) override;
+    void Freeze() override;
 
 private:
     void AddPiece(std::size_t first, std::size_t end);
@@ -215,12 +308,17 @@ private:
     void SetAttributes(Stretch& stretch) const;
     bool SurelyOneLine(const Stretch& stretch) const;
     const std::vector<Piece>& Pieces();
-    void DrawStyledRuns(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
-                        const Stretch& stretch, const PangoLayoutRun& run, const PangoRectangle& logical,
-                        int baseline);
-    void DrawRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
-                 const Stretch& stretch, const PangoLayoutRun& run, int x, int runWidth, int baseline,
-                 const RunStyle& style);
+    // Gives a piece its attributes and Pango layouts (again).
+    void PreparePiece(Piece& piece) const;
+    // Lists the lines of a piece placed at top, and sets its height.
+    void MeasurePiece(Piece& piece, float top) const;
+    void CollectStyledRuns(RunStore& store, const Stretch& stretch, const PangoLayoutRun& run,
+                           const PangoRectangle& logical) const;
+    void CollectRun(RunStore& store, const Stretch& stretch, const PangoLayoutRun& run, int x, int runWidth,
+                    const RunStyle& style) const;
+    void EmitRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY, int baseline,
+                 const RunStore& store, const DrawnRun& run, RunCursor& at) const;
+    void DrawFrozen(const DrawContext& context, TextRenderer& renderer, float originX, float originY) const;
     const TextEffect* EffectOf(std::int32_t value) const;
     RunStyle StyleOf(const PangoItem& item) const;
 
@@ -241,6 +339,31 @@ private:
     // Effects travel through Pango as foreground colours whose red channel is
     // the effect's position in this list plus one.
     std::vector<const TextEffect*> effects_;
+
+    // What a frozen layout keeps: the lines' metrics and the records of
+    // their runs, by piece and stretch so that Draw passes over what lies
+    // outside the band as it does with Pango's layouts.
+    struct FrozenPiece {
+        float top = 0;
+        float height = 0;
+        std::uint32_t stretchEnd = 0;
+    };
+    struct FrozenStretch {
+        int top = 0;
+        int height = 0;
+        std::uint32_t lineEnd = 0;
+        RunCursor start;
+    };
+    struct FrozenLine {
+        int baseline = 0;  // Pango units from the top of the piece
+        std::uint32_t runEnd = 0;
+    };
+    bool frozen_ = false;
+    std::vector<LineMetrics> frozenMetrics_;
+    std::vector<FrozenPiece> frozenPieces_;
+    std::vector<FrozenStretch> frozenStretches_;
+    std::vector<FrozenLine> frozenLines_;
+    RunStore frozenRuns_;
 };
 
 PangoTextSystem::PangoTextSystem()
@@ -320,15 +443,16 @@ const FontInfo& PangoTextSystem::InfoOf(PangoFont* font) {
 
     FontInfo info;
     info.font.reset(PANGO_FONT(g_object_ref(font)));
-    info.face = &SharedFaceOf(font);
+    RunFont& drawn = info.drawn;
+    drawn.face = &SharedFaceOf(font);
 
     FontDescriptionPtr description(pango_font_describe_with_absolute_size(font));
-    info.emSize = Points(pango_font_description_get_size(description.get()));
+    drawn.emSize = Points(pango_font_description_get_size(description.get()));
     FontMetricsPtr metrics(pango_font_get_metrics(font, nullptr));
-    info.underline.thickness = Points(pango_font_metrics_get_underline_thickness(metrics.get()));
-    info.underline.offset = -Points(pango_font_metrics_get_underline_position(metrics.get()));
-    info.strikethrough.thickness = Points(pango_font_metrics_get_strikethrough_thickness(metrics.get()));
-    info.strikethrough.offset = -Points(pango_font_metrics_get_strikethrough_position(metrics.get()));
+    drawn.underline.thickness = Points(pango_font_metrics_get_underline_thickness(metrics.get()));
+    drawn.underline.offset = -Points(pango_font_metrics_get_underline_position(metrics.get()));
+    drawn.strikethrough.thickness = Points(pango_font_metrics_get_strikethrough_thickness(metrics.get()));
+    drawn.strikethrough.offset = -Points(pango_font_metrics_get_strikethrough_position(metrics.get()));
     return fonts_.emplace(font, std::move(info)).first->second;
 }
 
@@ -477,6 +601,7 @@ int PangoTextLayout::EstimateLine(int start, int stop) const {
 }
 
 void PangoTextLayout::Change(Attribute kind, TextRange range, std::int32_t value) {
+    if (frozen_) return;
     const std::uint32_t first = offsets_.ByteOf(range.start);
     const std::uint32_t end = offsets_.ByteOf(range.start + range.length);
     attributes_[kind].Change(first, end, value);
@@ -484,6 +609,7 @@ void PangoTextLayout::Change(Attribute kind, TextRange range, std::int32_t value
 }
 
 void PangoTextLayout::SetFontFamily(TextRange range, std::u16string_view family) {
+    if (frozen_) return;
     const std::string list = FamilyList(family);
     auto found = std::find(families_.begin(), families_.end(), list);
     if (found == families_.end()) found = families_.insert(families_.end(), list);
@@ -560,7 +686,7 @@ bool PangoTextLayout::SurelyOneLine(const Stretch& stretch) const {
 }
 
 void PangoTextLayout::SetDrawingEffect(TextRange range, const TextEffect* effect) {
-    if (effect == nullptr) return;
+    if (effect == nullptr || frozen_) return;
     auto found = std::find(effects_.begin(), effects_.end(), effect);
     if (found == effects_.end()) found = effects_.insert(effects_.end(), effect);
     Change(Attribute::Foreground, range, static_cast<std::int32_t>(found - effects_.begin() + 1));
@@ -569,15 +695,7 @@ void PangoTextLayout::SetDrawingEffect(TextRange range, const TextEffect* effect
 const std::vector<Piece>& PangoTextLayout::Pieces() {
     bool changed = false;
     if (attributesChanged_) {
-        for (Piece& piece : pieces_) {
-            if (piece.stretched) {
-                Restretch(piece);
-                continue;
-            }
-            Stretch& stretch = piece.stretches.front();
-            SetAttributes(stretch);
-            pango_layout_set_attributes(stretch.layout.get(), stretch.attributes.get());
-        }
+        for (Piece& piece : pieces_) PreparePiece(piece);
         attributesChanged_ = false;
         changed = true;
     }
@@ -585,37 +703,110 @@ const std::vector<Piece>& PangoTextLayout::Pieces() {
         measured_ = true;
         float top = 0;
         for (Piece& piece : pieces_) {
-            piece.top = top;
-            piece.lines.clear();
-            for (Stretch& stretch : piece.stretches) {
-                LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
-                if (!iter) throw std::runtime_error("Could not lay out PDF text");
-                do {
-                    PieceLine line;
-                    line.line = pango_layout_iter_get_line_readonly(iter.get());
-                    line.base = stretch.base;
-                    pango_layout_iter_get_line_yrange(iter.get(), &line.top, &line.bottom);
-                    line.baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
-                    line.top += stretch.top;
-                    line.bottom += stretch.top;
-                    piece.lines.push_back(line);
-                } while (pango_layout_iter_next_line(iter.get()));
-                stretch.height = piece.lines.back().bottom - stretch.top;
-            }
-            if (piece.stretched) {
-                piece.height = Points(piece.lines.back().bottom);
-            } else {
-                PangoRectangle logical{};
-                pango_layout_get_extents(piece.stretches.front().layout.get(), nullptr, &logical);
-                piece.height = Points(logical.height);
-            }
+            MeasurePiece(piece, top);
             top += piece.height;
         }
     }
     return pieces_;
 }
 
+void PangoTextLayout::PreparePiece(Piece& piece) const {
+    if (piece.stretched) {
+        Restretch(piece);
+        return;
+    }
+    if (piece.stretches.empty()) piece.stretches.push_back(NewStretch(piece.base, piece.length));
+    Stretch& stretch = piece.stretches.front();
+    SetAttributes(stretch);
+    pango_layout_set_attributes(stretch.layout.get(), stretch.attributes.get());
+}
+
+void PangoTextLayout::MeasurePiece(Piece& piece, float top) const {
+    piece.top = top;
+    piece.lines.clear();
+    for (Stretch& stretch : piece.stretches) {
+        LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
+        if (!iter) throw std::runtime_error("Could not lay out PDF text");
+        do {
+            PieceLine line;
+            line.line = pango_layout_iter_get_line_readonly(iter.get());
+            line.base = stretch.base;
+            pango_layout_iter_get_line_yrange(iter.get(), &line.top, &line.bottom);
+            line.baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
+            line.top += stretch.top;
+            line.bottom += stretch.top;
+            piece.lines.push_back(line);
+        } while (pango_layout_iter_next_line(iter.get()));
+        stretch.height = piece.lines.back().bottom - stretch.top;
+    }
+    if (piece.stretched) {
+        piece.height = Points(piece.lines.back().bottom);
+    } else {
+        PangoRectangle logical{};
+        pango_layout_get_extents(piece.stretches.front().layout.get(), nullptr, &logical);
+        piece.height = Points(logical.height);
+    }
+}
+
+void PangoTextLayout::Freeze() {
+    if (frozen_) return;
+    // A layout that was measured keeps its Pango layouts; one that was not
+    // is laid out and recorded a piece at a time, each piece's layouts
+    // given back before the next is made.
+    const bool laidOut = !attributesChanged_ && measured_;
+    std::vector<std::uint32_t> starts;  // of the lines, code units
+    float top = 0;
+    for (Piece& piece : pieces_) {
+        if (!laidOut) {
+            PreparePiece(piece);
+            MeasurePiece(piece, top);
+        }
+        top = piece.top + piece.height;
+        for (const PieceLine& line : piece.lines) {
+            frozenMetrics_.push_back(LineMetrics{0, Points(line.bottom - line.top), Points(line.baseline - line.top)});
+            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line.base + line.line->start_index)));
+        }
+        for (Stretch& stretch : piece.stretches) {
+            FrozenStretch frozen;
+            frozen.top = stretch.top;
+            frozen.height = stretch.height;
+            frozen.start = frozenRuns_.End();
+            LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
+            if (!iter) throw std::runtime_error("Could not render PDF text");
+            do {
+                const int baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
+                while (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get())) {
+                    PangoRectangle logical{};
+                    pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
+                    CollectStyledRuns(frozenRuns_, stretch, *run, logical);
+                    if (!pango_layout_iter_next_run(iter.get())) break;
+                }
+                frozenLines_.push_back(FrozenLine{baseline, static_cast<std::uint32_t>(frozenRuns_.runs.size())});
+            } while (pango_layout_iter_next_line(iter.get()));
+            frozen.lineEnd = static_cast<std::uint32_t>(frozenLines_.size());
+            frozenStretches_.push_back(frozen);
+        }
+        frozenPieces_.push_back(FrozenPiece{piece.top, piece.height, static_cast<std::uint32_t>(frozenStretches_.size())});
+        piece.lines = std::vector<PieceLine>();
+        for (Stretch& stretch : piece.stretches) system_.Recycle(std::move(stretch.layout));
+        piece.stretches = std::vector<Stretch>();
+    }
+    starts.push_back(static_cast<std::uint32_t>(text_.size()));
+    for (std::size_t i = 0; i < frozenMetrics_.size(); ++i) frozenMetrics_[i].length = starts[i + 1] - starts[i];
+    frozenMetrics_.shrink_to_fit();
+    frozenPieces_.shrink_to_fit();
+    frozenStretches_.shrink_to_fit();
+    frozenLines_.shrink_to_fit();
+    frozenRuns_.Compact();
+    pieces_ = std::vector<Piece>();
+    offsets_ = Utf16Offsets(std::u16string_view());
+    attributes_ = std::array<AttributeRuns, AttributeKinds>();
+    families_ = std::vector<std::string>();
+    frozen_ = true;
+}
+
 std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
+    if (frozen_) return frozenMetrics_;
     std::vector<LineMetrics> lines;
     std::vector<std::uint32_t> starts;
     for (const Piece& piece : Pieces()) {
@@ -631,6 +822,11 @@ std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
 
 void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, float originX,
                            float originY) {
+    if (frozen_) {
+        DrawFrozen(context, renderer, originX, originY);
+        return;
+    }
+    RunStore& store = system_.Runs();
     // A run whose baseline lies outside the band draws nothing, so long
     // layouts drawn page by page skip those runs (and whole pieces) here.
     for (const Piece& piece : Pieces()) {
@@ -650,10 +846,56 @@ void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, f
                 while (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get())) {
                     PangoRectangle logical{};
                     pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
-                    DrawStyledRuns(context, renderer, originX, pieceTop, stretch, *run, logical, baseline);
+                    store.ClearRuns();
+                    CollectStyledRuns(store, stretch, *run, logical);
+                    RunCursor at;
+                    for (const DrawnRun& drawn : store.runs)
+                        EmitRun(context, renderer, originX, pieceTop, baseline, store, drawn, at);
                     if (!pango_layout_iter_next_run(iter.get())) break;
                 }
             } while (pango_layout_iter_next_line(iter.get()));
+        }
+    }
+}
+
+// Draw's walk over the records, passing over pieces, stretches and lines
+// by the same tests.
+void PangoTextLayout::DrawFrozen(const DrawContext& context, TextRenderer& renderer, float originX,
+                                 float originY) const {
+    std::uint32_t stretchIndex = 0;
+    for (const FrozenPiece& piece : frozenPieces_) {
+        const std::uint32_t firstStretch = stretchIndex;
+        stretchIndex = piece.stretchEnd;
+        const float pieceTop = originY + piece.top;
+        if (pieceTop + piece.height < context.top || pieceTop >= context.bottom) continue;
+        for (std::uint32_t s = firstStretch; s < piece.stretchEnd; ++s) {
+            const FrozenStretch& stretch = frozenStretches_[s];
+            if (pieceTop + Points(stretch.top) >= context.bottom) break;
+            if (pieceTop + Points(stretch.top + stretch.height) < context.top) continue;
+            RunCursor at = stretch.start;
+            std::uint32_t line = s == 0 ? 0 : frozenStretches_[s - 1].lineEnd;
+            for (; line < stretch.lineEnd; ++line) {
+                const FrozenLine& frozen = frozenLines_[line];
+                const float baselineY = pieceTop + Points(frozen.baseline);
+                if (baselineY >= context.bottom) break;
+                if (baselineY < context.top) {
+                    // Passed over: the cursor moves past the line's records.
+                    for (; at.run < frozen.runEnd; ++at.run) {
+                        const DrawnRun& run = frozenRuns_.runs[at.run];
+                        at.index += run.glyphs;
+                        if ((run.flags & NarrowAdvances) != 0) at.narrow += run.glyphs;
+                        else at.wide += run.glyphs;
+                        if ((run.flags & HasOffsets) != 0) at.offset += run.glyphs;
+                        if ((run.flags & OwnClusters) != 0) at.cluster += run.units;
+                        at.lead += run.leads;
+                    }
+                    continue;
+                }
+                while (at.run < frozen.runEnd) {
+                    const DrawnRun& run = frozenRuns_.runs[at.run];
+                    EmitRun(context, renderer, originX, pieceTop, frozen.baseline, frozenRuns_, run, at);
+                }
+            }
         }
     }
 }
@@ -688,9 +930,8 @@ RunStyle PangoTextLayout::StyleOf(const PangoItem& item) const {
 // A run takes the drawn attributes that cover it. Where one starts or ends
 // inside the run, the run is split between clusters as Pango splits runs at
 // its attribute list's ranges, by Pango's own function, on a copy.
-void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& renderer, float originX,
-                                     float originY, const Stretch& stretch, const PangoLayoutRun& run,
-                                     const PangoRectangle& logical, int baseline) {
+void PangoTextLayout::CollectStyledRuns(RunStore& store, const Stretch& stretch, const PangoLayoutRun& run,
+                                        const PangoRectangle& logical) const {
     const auto start = static_cast<std::uint32_t>(stretch.base + run.item->offset);
     const auto end = start + static_cast<std::uint32_t>(run.item->length);
     RunStyle style;
@@ -708,7 +949,7 @@ void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& r
         if (kind == Foreground) style.effect = EffectOf(first->value);
     }
     if (!split) {
-        DrawRun(context, renderer, originX, originY, stretch, run, logical.x, logical.width, baseline, style);
+        CollectRun(store, stretch, run, logical.x, logical.width, style);
         return;
     }
 
@@ -728,14 +969,13 @@ void PangoTextLayout::DrawStyledRuns(const DrawContext& context, TextRenderer& r
     for (GSList* node = parts; node != nullptr; node = node->next) {
         const auto& part = *static_cast<const PangoGlyphItem*>(node->data);
         const int width = pango_glyph_string_get_width(part.glyphs);
-        DrawRun(context, renderer, originX, originY, stretch, part, x, width, baseline, StyleOf(*part.item));
+        CollectRun(store, stretch, part, x, width, StyleOf(*part.item));
         x += width;
     }
 }
 
-void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer, float originX,
-                              float originY, const Stretch& stretch, const PangoLayoutRun& run, int x,
-                              int runWidth, int baseline, const RunStyle& style) {
+void PangoTextLayout::CollectRun(RunStore& store, const Stretch& stretch, const PangoLayoutRun& run, int x,
+                                 int runWidth, const RunStyle& style) const {
     const PangoItem& item = *run.item;
     const PangoGlyphString& glyphs = *run.glyphs;
     if (item.analysis.font == nullptr || glyphs.num_glyphs <= 0) return;
@@ -743,20 +983,31 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
     const bool rightToLeft = (item.analysis.level & 1) != 0;
     const auto count = static_cast<std::size_t>(glyphs.num_glyphs);
 
+    DrawnRun drawn;
+    drawn.x = x;
+    drawn.width = runWidth;
+    drawn.font = store.FontOf(font);
+    drawn.level = item.analysis.level;
+    if (style.underline) drawn.flags |= Underlined;
+    if (style.strikethrough) drawn.flags |= Struck;
+    if (style.effect != nullptr) {
+        const auto found = std::find(effects_.begin(), effects_.end(), style.effect);
+        drawn.effect = static_cast<std::uint16_t>(found - effects_.begin() + 1);
+    }
+
     // Glyphs in logical order; a right-to-left run starts at its right edge.
     // Empty glyphs (tabs, invisible characters) are left out, their advance
     // carried over so that the pen still moves by it.
     RunScratch& scratch = system_.Scratch();
-    std::vector<std::uint16_t>& indices = scratch.indices;
+    std::vector<int>& widths = scratch.widths;
     std::vector<float>& advances = scratch.advances;
     std::vector<GlyphOffset>& offsets = scratch.offsets;
     std::vector<ClusterStart>& clusters = scratch.clusters;
-    indices.clear();
+    widths.clear();
     advances.clear();
     offsets.clear();
     clusters.clear();
-    const float left = originX + Points(x);
-    float runX = rightToLeft ? left + Points(runWidth) : left;
+    const std::size_t firstIndex = store.indices.size();
     float carried = 0;
     bool anyOffset = false;
     for (std::size_t k = 0; k < count; ++k) {
@@ -765,17 +1016,21 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
         const int cluster = glyphs.log_clusters[visual];
         const bool empty = IsEmptyGlyph(info.glyph);
         const float width = Points(info.geometry.width);
+        const std::size_t kept = store.indices.size() - firstIndex;
         if (clusters.empty() || clusters.back().byte != cluster)
-            clusters.push_back(ClusterStart{cluster, empty ? count : indices.size()});
+            clusters.push_back(ClusterStart{cluster, empty ? count : kept});
         else if (clusters.back().glyph == count && !empty)
-            clusters.back().glyph = indices.size();
+            clusters.back().glyph = kept;
         if (empty) {
             if (rightToLeft) carried += width;
-            else if (advances.empty()) runX += width;
-            else advances.back() += width;
+            else if (advances.empty()) {
+                store.leads.push_back(info.geometry.width);
+                ++drawn.leads;
+            } else advances.back() += width;
             continue;
         }
-        indices.push_back(GlyphIndex(info.glyph));
+        store.indices.push_back(GlyphIndex(info.glyph));
+        widths.push_back(info.geometry.width);
         advances.push_back(width + (rightToLeft ? carried : 0.0f));
         carried = 0;
         const float dx = Points(info.geometry.x_offset);
@@ -783,51 +1038,123 @@ void PangoTextLayout::DrawRun(const DrawContext& context, TextRenderer& renderer
         offsets.push_back(GlyphOffset{rightToLeft ? -dx : dx, dy});
         anyOffset = anyOffset || dx != 0 || dy != 0;
     }
+    const std::size_t keptCount = store.indices.size() - firstIndex;
+    drawn.glyphs = static_cast<std::uint16_t>(keptCount);
+    // Most advances are a glyph's own width, kept in 16 bits; a run with
+    // one that is not keeps them all as drawn.
+    bool narrow = true;
+    for (std::size_t i = 0; i < keptCount && narrow; ++i)
+        narrow = widths[i] >= 0 && widths[i] <= 0xFFFF && Points(widths[i]) == advances[i];
+    if (narrow) {
+        drawn.flags |= NarrowAdvances;
+        for (int width : widths) store.narrow.push_back(static_cast<std::uint16_t>(width));
+    } else {
+        store.wide.insert(store.wide.end(), advances.begin(), advances.end());
+    }
+    if (anyOffset) {
+        drawn.flags |= HasOffsets;
+        store.offsets.insert(store.offsets.end(), offsets.begin(), offsets.end());
+    }
     std::stable_sort(clusters.begin(), clusters.end(),
                      [](const ClusterStart& a, const ClusterStart& b) { return a.byte < b.byte; });
 
     const auto firstByte = static_cast<std::uint32_t>(stretch.base + item.offset);
     const std::uint32_t firstUnit = offsets_.UnitOf(firstByte);
     const std::uint32_t endUnit = offsets_.UnitOf(firstByte + static_cast<std::uint32_t>(item.length));
-    const std::u16string_view text = std::u16string_view(text_).substr(firstUnit, endUnit - firstUnit);
-    // Each character belongs to the last cluster that starts at or before its
-    // first byte; characters and clusters both go up in byte order.
-    std::vector<std::uint16_t>& clusterMap = scratch.clusterMap;
-    clusterMap.assign(text.size(), static_cast<std::uint16_t>(indices.size()));
-    std::size_t holder = 0;  // clusters before it start at or before the character
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<int>(offsets_.ByteOf(firstUnit + static_cast<std::uint32_t>(i)) - firstByte);
-        while (holder < clusters.size() && clusters[holder].byte <= byte) ++holder;
-        if (holder == 0) continue;
-        clusterMap[i] = static_cast<std::uint16_t>(std::min(clusters[holder - 1].glyph, indices.size()));
+    drawn.firstUnit = firstUnit;
+    drawn.units = static_cast<std::uint16_t>(endUnit - firstUnit);
+    if (keptCount > 0) {
+        // Each character belongs to the last cluster that starts at or before
+        // its first byte; characters and clusters both go up in byte order.
+        std::vector<std::uint16_t>& clusterMap = scratch.clusterMap;
+        const std::size_t units = endUnit - firstUnit;
+        clusterMap.assign(units, static_cast<std::uint16_t>(keptCount));
+        std::size_t holder = 0;  // clusters before it start at or before the character
+        bool identity = true;
+        for (std::size_t i = 0; i < units; ++i) {
+            const auto byte = static_cast<int>(offsets_.ByteOf(firstUnit + static_cast<std::uint32_t>(i)) - firstByte);
+            while (holder < clusters.size() && clusters[holder].byte <= byte) ++holder;
+            if (holder != 0) clusterMap[i] = static_cast<std::uint16_t>(std::min(clusters[holder - 1].glyph, keptCount));
+            identity = identity && clusterMap[i] == i;
+        }
+        if (!identity) {
+            drawn.flags |= OwnClusters;
+            store.clusters.insert(store.clusters.end(), clusterMap.begin(), clusterMap.end());
+        }
     }
+    store.runs.push_back(drawn);
+}
+
+// The cluster map of a run whose characters each start a glyph of their own.
+std::span<const std::uint16_t> IdentityMap(std::size_t units) {
+    static const std::vector<std::uint16_t> map = [] {
+        std::vector<std::uint16_t> made(0x10000);
+        for (std::size_t i = 0; i < made.size(); ++i) made[i] = static_cast<std::uint16_t>(i);
+        return made;
+    }();
+    return std::span<const std::uint16_t>(map).first(units);
+}
+
+void PangoTextLayout::EmitRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
+                              int baseline, const RunStore& store, const DrawnRun& run, RunCursor& at) const {
+    ++at.run;
+    const RunFont& font = store.fonts[run.font];
+    const bool rightToLeft = (run.level & 1) != 0;
+    const float left = originX + Points(run.x);
+    float runX = rightToLeft ? left + Points(run.width) : left;
+    for (std::uint16_t k = 0; k < run.leads; ++k) runX += Points(store.leads[at.lead++]);
+    const TextEffect* effect = EffectOf(run.effect);
 
     const float baselineY = originY + Points(baseline);
-    if (!indices.empty()) {
+    if (run.glyphs > 0) {
         GlyphRun glyphRun;
         glyphRun.face = font.face;
         glyphRun.emSize = font.emSize;
-        glyphRun.indices = indices;
-        glyphRun.advances = advances;
-        if (anyOffset) glyphRun.offsets = offsets;
-        glyphRun.bidiLevel = item.analysis.level;
-        const GlyphRunDescription description{text, clusterMap};
-        renderer.DrawGlyphRun(context, runX, baselineY, glyphRun, &description, style.effect);
+        glyphRun.indices = std::span<const std::uint16_t>(store.indices).subspan(at.index, run.glyphs);
+        at.index += run.glyphs;
+        // Drawing on any thread: the widths become points in a buffer of
+        // the thread's own.
+        thread_local std::vector<float> advances;
+        if ((run.flags & NarrowAdvances) != 0) {
+            advances.resize(run.glyphs);
+            for (std::size_t i = 0; i < run.glyphs; ++i) advances[i] = Points(store.narrow[at.narrow + i]);
+            at.narrow += run.glyphs;
+            glyphRun.advances = advances;
+        } else {
+            glyphRun.advances = std::span<const float>(store.wide).subspan(at.wide, run.glyphs);
+            at.wide += run.glyphs;
+        }
+        if ((run.flags & HasOffsets) != 0) {
+            glyphRun.offsets = std::span<const GlyphOffset>(store.offsets).subspan(at.offset, run.glyphs);
+            at.offset += run.glyphs;
+        }
+        glyphRun.bidiLevel = run.level;
+        std::span<const std::uint16_t> clusterMap;
+        if ((run.flags & OwnClusters) != 0) {
+            clusterMap = std::span<const std::uint16_t>(store.clusters).subspan(at.cluster, run.units);
+            at.cluster += run.units;
+        } else {
+            clusterMap = IdentityMap(run.units);
+        }
+        const GlyphRunDescription description{std::u16string_view(text_).substr(run.firstUnit, run.units),
+                                              clusterMap};
+        renderer.DrawGlyphRun(context, runX, baselineY, glyphRun, &description, effect);
     }
-    if (style.underline) {
+    if ((run.flags & Underlined) != 0) {
         TextDecoration decoration = font.underline;
-        decoration.width = Points(runWidth);
-        renderer.DrawUnderline(context, left, baselineY, decoration, style.effect);
+        decoration.width = Points(run.width);
+        renderer.DrawUnderline(context, left, baselineY, decoration, effect);
     }
-    if (style.strikethrough) {
+    if ((run.flags & Struck) != 0) {
         TextDecoration decoration = font.strikethrough;
-        decoration.width = Points(runWidth);
-        renderer.DrawStrikethrough(context, left, baselineY, decoration, style.effect);
+        decoration.width = Points(run.width);
+        renderer.DrawStrikethrough(context, left, baselineY, decoration, effect);
     }
 }
 
 std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, float originX,
                                                            float originY) {
+    if (frozen_) return {};
     const auto first = static_cast<int>(offsets_.ByteOf(range.start));
     const auto last = static_cast<int>(offsets_.ByteOf(range.start + range.length));
     std::vector<HitTestRect> rects;
