@@ -148,8 +148,8 @@ public:
                                                       float originY) = 0;
     // Keeps only what Draw and GetLineMetrics need and releases the rest of
     // the engine's state. Called on the thread that made the layout, once
-    // its formatting is set: the Set calls are ignored afterwards, and
-    // HitTestTextRange must be called before (afterwards it returns nothing).
+    // its formatting is set; neither the Set calls nor HitTestTextRange are
+    // made afterwards (the Pango layer ignores them and finds no rectangles).
     // Called before GetLineMetrics, it lays the text out a part at a time,
     // never holding the engine's layout of all of it. GetLineMetrics returns
     // what it would have, and Draw draws exactly what it would have. Where

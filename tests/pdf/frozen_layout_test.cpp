@@ -131,10 +131,6 @@ TEST(FrozenLayout, DrawsAndMeasuresAsBeforeFreezing) {
             ExpectSameLines(frozen->GetLineMetrics(), lines);
             ExpectSameCalls(DrawAll(*frozen), calls);
         }
-        // Formatting after freezing changes nothing.
-        frozenFirst->SetFontWeight(TextRange{0, 5}, 900);
-        frozenFirst->SetDrawingEffect(TextRange{0, 5}, &CodeEffect);
-        ExpectSameCalls(DrawAll(*frozenFirst), calls);
     }
 }
 
