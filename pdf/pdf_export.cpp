@@ -130,6 +130,9 @@ std::string BuildPdf(PdfBuilder& builder) {
         for (std::int32_t font : page.fonts) resources += "/F" + std::to_string(font) + " " + Reference(fonts.at(font));
         resources += ">>";
 
+        // The targets go with the rectangles, so that the link budget may
+        // forget them and their memory serves the annotations to come.
+        std::vector<LinkRect>().swap(page.links);
         const std::int32_t content = objects.AddStream(builder.contents, *page.stored);
         objects.Set(pageNumbers[i], "<< /Type /Page /Parent " + std::to_string(pageTree) +
                                         " 0 R /MediaBox " + mediaBox + " /Resources << " + resources +

@@ -38,6 +38,10 @@ public:
 
 private:
     static constexpr std::uint32_t OwnBody = UINT32_MAX;
+    // Small enough for the allocator to serve from memory that the layout
+    // has freed, which it keeps; blocks of the size of the page store's would
+    // be memory of their own, taken in addition.
+    static constexpr std::size_t AddedBlockBytes = std::size_t{64} << 10;
     struct Entry {
         std::uint32_t block = OwnBody;  // in added_, or OwnBody: owned_[offset]
         std::uint32_t size = 0;
@@ -48,7 +52,7 @@ private:
         StoredBytes data;
     };
     std::vector<Entry> entries_;
-    StreamStore added_;
+    StreamStore added_{StreamStore::BlockSizes{AddedBlockBytes, AddedBlockBytes}};
     std::vector<std::string> owned_;
     std::vector<StoredStream> streams_;  // in index order
     StreamStore* store_ = nullptr;

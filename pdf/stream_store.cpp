@@ -5,19 +5,11 @@
 #include <stdexcept>
 
 namespace wendle {
-namespace {
-
-// Blocks start small, for short documents, and double up to a size that
-// every allocator serves with memory of its own and gives back on release.
-constexpr std::size_t FirstBlockBytes = std::size_t{1} << 20;
-constexpr std::size_t LargestBlockBytes = std::size_t{64} << 20;
-
-}  // namespace
 
 StoredBytes StreamStore::Append(std::string_view data) {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < data.size()) {
         const std::size_t next =
-            blocks_.empty() ? FirstBlockBytes : std::min(blocks_.back().capacity * 2, LargestBlockBytes);
+            blocks_.empty() ? sizes_.first : std::min(blocks_.back().capacity * 2, sizes_.largest);
         Block block;
         block.capacity = std::max(next, data.size());
         // Left uninitialised: only the bytes written are ever touched.

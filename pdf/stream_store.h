@@ -22,6 +22,14 @@ struct StoredBytes {
 
 class StreamStore {
 public:
+    // Blocks start at first bytes and double up to largest.
+    struct BlockSizes {
+        std::size_t first = std::size_t{1} << 20;
+        std::size_t largest = std::size_t{64} << 20;
+    };
+    StreamStore() = default;
+    explicit StreamStore(BlockSizes sizes) : sizes_(sizes) {}
+
     // Copies data into the last block, or into a new one where it does not
     // fit; the bytes of one call stay contiguous.
     StoredBytes Append(std::string_view data);
@@ -37,6 +45,7 @@ private:
         std::size_t capacity = 0;
         std::size_t used = 0;
     };
+    BlockSizes sizes_;
     std::vector<Block> blocks_;
 };
 
