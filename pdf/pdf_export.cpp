@@ -13,6 +13,7 @@
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_page.h"
 #include "text/atomic_file.h"
+#include "text/free_memory.h"
 #include "text/utf8.h"
 
 namespace wendle {
@@ -102,6 +103,9 @@ std::string UriString(std::u16string_view target) {
 std::string BuildPdf(PdfBuilder& builder) {
     builder.Flush();
     builder.FinishPage();
+    // The layouts are gone; the file is about to take as much again as the
+    // pages hold, so what they left free is handed back first.
+    ReturnFreeMemory();
     PdfObjects objects;
     const std::int32_t catalog = objects.Reserve();
     const std::int32_t pageTree = objects.Reserve();

@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "text/free_memory.h"
+
 namespace wendle {
 namespace {
 
@@ -35,6 +37,9 @@ void AppendXrefEntry(std::string& out, std::uint64_t offset) {
 }
 
 constexpr std::string_view StreamEnd = "\nendstream";
+// How much of the file is written between two hand-backs of the bodies freed
+// meanwhile, as they are freed to the allocator and the file grows by them.
+constexpr std::size_t ReturnFreedEvery = std::size_t{32} << 20;
 
 }  // namespace
 
@@ -61,6 +66,7 @@ std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
     xref += "\n0000000000 65535 f \n";
 
     std::size_t nextStream = 0;
+    std::size_t nextReturn = ReturnFreedEvery;
     for (std::size_t i = 0; i < count; ++i) {
         CheckObjectOffset(out.size());
         AppendXrefEntry(xref, out.size());
@@ -83,6 +89,12 @@ std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
             ++nextStream;
         }
         out += "\nendobj\n";
+        if constexpr (emptied) {
+            if (out.size() >= nextReturn) {
+                ReturnFreeMemory();
+                nextReturn = out.size() + ReturnFreedEvery;
+            }
+        }
     }
     if constexpr (emptied) {
         objects.added_.ReleaseAll();

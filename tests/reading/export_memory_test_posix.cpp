@@ -215,6 +215,27 @@ TEST(ExportMemoryStreamed, TinyParagraphsToPdf) {
     EXPECT_LT(run.peakBytes, fs::file_size(output) + 64 * markdown.size());
 }
 
+// A link a line makes an annotation each, about a hundred bytes: beyond the
+// file, neither they nor what the layout left free are held again while the
+// file is put together (which took some 50 times the Markdown).
+TEST(ExportMemoryStreamed, OneLinkALineToPdf) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
+#endif
+    const fs::path folder(testing::FreshFolder("export-memory-links-pdf"));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+    const fs::path input = folder / "input.md";
+    const fs::path output = folder / "output.pdf";
+    const std::string markdown = Repeat("[a](http://x.y)\n", (std::size_t{2} << 20) / 16);
+    testing::WriteBytes(input.string(), markdown);
+
+    const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
+    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
+    EXPECT_LT(run.peakBytes, fs::file_size(output) + 40 * markdown.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportMemory,
                          ::testing::Combine(::testing::Values(std::size_t{0}, std::size_t{1}),
                                             ::testing::Values("rtf", "docx", "pdf")),
