@@ -4,8 +4,9 @@
 // Who touches what: a batch belongs to the builder's thread until Submit,
 // then to the worker that takes it until it is ready, then to the builder's
 // thread until released, and then to its worker again, which destroys it. A
-// worker's text system makes layouts only while none of the batches it made
-// is held by the builder: a layout is drawn while its text system is idle.
+// worker makes layouts while at most maxHeld - 1 of its batches are held by
+// the builder: with maxHeld 1, a layout is drawn while its text system is
+// idle; frozen layouts that share nothing with their system allow more.
 #pragma once
 
 #include <condition_variable>

@@ -71,6 +71,8 @@ constexpr std::size_t MaxPreparedTableUnits = 65536;
 constexpr std::size_t MaxBatchBlocks = 256;
 constexpr std::size_t MaxBatchUnits = 8192;
 constexpr std::size_t MaxPendingUnits = 262144;
+// Batches a thread has made that may wait to be drawn while it makes more.
+constexpr std::size_t MaxHeldBatches = 2;
 // Threads beyond this many gain little: the drawing thread is the bottleneck.
 constexpr std::size_t MaxLayoutThreads = 8;
 
@@ -364,10 +366,17 @@ BlockLayout LayoutMaker::MakeTextLayout(const InlineRuns& runs, float size, floa
         }
     }
 
+    // Frozen, a layout keeps only what drawing needs, and may be drawn on
+    // another thread than its system's. Frozen before it is measured, a long
+    // text is laid out a part at a time; links are hit-tested first.
+    if (result.links.empty()) layout.Freeze();
     result.lines = layout.GetLineMetrics();
+    if (!result.links.empty()) {
+        result.linkHits = FindLinkHits(layout, result.links);
+        layout.Freeze();
+    }
     if (result.lines.empty()) result.lines.push_back(LineMetrics{0, EmptyLineEms * size, size});
     for (const LineMetrics& line : result.lines) result.height += line.height;
-    if (!result.links.empty()) result.linkHits = FindLinkHits(layout, result.links);
     if (!key.empty()) {
         cache_.Add(std::move(key),
                    LayoutCache::Entry{result.layout, result.lines, result.height, result.linkHits});
@@ -636,7 +645,11 @@ void PdfBuilder::Enqueue(Block&& owned, const Block* outside) {
 void PdfBuilder::Submit() {
     std::unique_ptr<BlockBatch> batch = std::move(open_);
     if (!workers_) {
-        workers_ = std::make_unique<LayoutWorkers>(threads_, 1, makeSystem_, linkEffect, codeEffect);
+        // Frozen layouts (MakeTextLayout) share nothing with their system
+        // where systems may work at once: a thread then goes on laying out
+        // while its last batches are drawn.
+        const std::size_t maxHeld = ConcurrentTextSystems() > 1 ? MaxHeldBatches : 1;
+        workers_ = std::make_unique<LayoutWorkers>(threads_, maxHeld, makeSystem_, linkEffect, codeEffect);
         if (workers_->Count() == 0) threads_ = 0;
     }
     if (threads_ == 0) {

@@ -89,9 +89,8 @@ struct BlockLayouts {
     std::vector<std::vector<BlockLayout>> rows;
 };
 
-// Makes layouts with one text system and a cache of its recent layouts. A
-// layout is drawn where its text system is not making another one at the
-// same time.
+// Makes layouts with one text system and a cache of its recent layouts. The
+// layouts are frozen (TextLayout::Freeze) once measured and hit-tested.
 class LayoutMaker {
 public:
     LayoutMaker(TextSystem& system, const TextEffect& linkEffect, const TextEffect& codeEffect);
