@@ -52,7 +52,7 @@ private:
         StoredBytes data;
     };
     std::vector<Entry> entries_;
-    StreamStore added_{StreamStore::BlockSizes{AddedBlockBytes, AddedBlockBytes}};
+    StreamStore added_{StreamStore::BlockSizes{AddedBlockBytes, AddedBlockBytes, false}};
     std::vector<std::string> owned_;
     std::vector<StoredStream> streams_;  // in index order
     StreamStore* store_ = nullptr;

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "text/free_memory.h"
+
 namespace wendle {
 
 StoredBytes StreamStore::Append(std::string_view data) {
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < data.size()) {
         const std::size_t next =
             blocks_.empty() ? sizes_.first : std::min(blocks_.back().capacity * 2, sizes_.largest);
+        if (sizes_.returnFreed && !blocks_.empty() && next == sizes_.largest) ReturnFreeMemory();
         Block block;
         block.capacity = std::max(next, data.size());
         // Left uninitialised: only the bytes written are ever touched.

@@ -26,6 +26,11 @@ public:
     struct BlockSizes {
         std::size_t first = std::size_t{1} << 20;
         std::size_t largest = std::size_t{64} << 20;
+        // Before each further block of the largest size, what the allocator
+        // keeps free is handed back to the system: pages are stored while
+        // the layouts they were drawn from are freed, and a large document
+        // would otherwise hold the store and the layouts' peak at once.
+        bool returnFreed = true;
     };
     StreamStore() = default;
     explicit StreamStore(BlockSizes sizes) : sizes_(sizes) {}
