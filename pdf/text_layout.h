@@ -159,6 +159,17 @@ public:
     // GetLineMetrics of one layout are not to be called on two threads at
     // once. Engines with nothing to release keep the layout as it is.
     virtual void Freeze() {}
+    // Freezes the layout after hit-testing each range at (0, 0): returns,
+    // range by range, what HitTestTextRange(range, 0, 0) returns. The Pango
+    // layer does both a part of the text at a time when the layout was not
+    // measured before.
+    virtual std::vector<std::vector<HitTestRect>> FreezeAfterHitTests(std::span<const TextRange> ranges) {
+        std::vector<std::vector<HitTestRect>> rects;
+        rects.reserve(ranges.size());
+        for (const TextRange& range : ranges) rects.push_back(HitTestTextRange(range, 0, 0));
+        Freeze();
+        return rects;
+    }
 };
 
 class TextSystem {

@@ -275,9 +275,16 @@ public:
     std::vector<LineMetrics> GetLineMetrics() override;
     void Draw(const DrawContext& context, TextRenderer& renderer, float originX, float originY) override;
     std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX, float originY) override;
-    void Freeze() override;
+    void Freeze() override { FreezeParts({}); }
+    std::vector<std::vector<HitTestRect>> FreezeAfterHitTests(std::span<const TextRange> ranges) override {
+        return FreezeParts(ranges);
+    }
 
 private:
+    std::vector<std::vector<HitTestRect>> FreezeParts(std::span<const TextRange> hitTests);
+    // Adds the rectangles of bytes [first, last) that lie in the piece.
+    void HitTestPiece(const Piece& piece, int first, int last, float originX, float originY,
+                      std::vector<HitTestRect>& rects) const;
     void AddPiece(std::size_t first, std::size_t end);
     Stretch NewStretch(int base, int length) const;
     void Restretch(Piece& piece) const;
@@ -748,8 +755,14 @@ void PangoTextLayout::MeasurePiece(Piece& piece, float top) const {
     }
 }
 
-void PangoTextLayout::Freeze() {
-    if (frozen_) return;
+std::vector<std::vector<HitTestRect>> PangoTextLayout::FreezeParts(std::span<const TextRange> hitTests) {
+    std::vector<std::vector<HitTestRect>> rects(hitTests.size());
+    if (frozen_) return rects;
+    std::vector<std::pair<int, int>> hitBytes;  // [first, last) of each range
+    for (const TextRange& range : hitTests) {
+        hitBytes.emplace_back(static_cast<int>(offsets_.ByteOf(range.start)),
+                              static_cast<int>(offsets_.ByteOf(range.start + range.length)));
+    }
     // A layout that was measured keeps its Pango layouts; one that was not
     // is laid out and recorded a piece at a time, each piece's layouts
     // given back before the next is made.
@@ -762,6 +775,8 @@ void PangoTextLayout::Freeze() {
             MeasurePiece(piece, top);
         }
         top = piece.top + piece.height;
+        for (std::size_t i = 0; i < hitBytes.size(); ++i)
+            HitTestPiece(piece, hitBytes[i].first, hitBytes[i].second, 0, 0, rects[i]);
         for (const PieceLine& line : piece.lines) {
             frozenMetrics_.push_back(LineMetrics{0, Points(line.bottom - line.top), Points(line.baseline - line.top)});
             starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line.base + line.line->start_index)));
@@ -803,6 +818,7 @@ void PangoTextLayout::Freeze() {
     attributes_ = std::array<AttributeRuns, AttributeKinds>();
     families_ = std::vector<std::string>();
     frozen_ = true;
+    return rects;
 }
 
 std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
@@ -1154,35 +1170,38 @@ void PangoTextLayout::EmitRun(const DrawContext& context, TextRenderer& renderer
 
 std::vector<HitTestRect> PangoTextLayout::HitTestTextRange(TextRange range, float originX,
                                                            float originY) {
-    if (frozen_) return {};
+    std::vector<HitTestRect> rects;
+    if (frozen_) return rects;
     const auto first = static_cast<int>(offsets_.ByteOf(range.start));
     const auto last = static_cast<int>(offsets_.ByteOf(range.start + range.length));
-    std::vector<HitTestRect> rects;
     if (first >= last) return rects;
-    for (const Piece& piece : Pieces()) {
-        if (last <= piece.base || first >= piece.base + piece.length) continue;
-        // Lines are in text order: start at the first one that reaches the range.
-        auto line = std::partition_point(piece.lines.begin(), piece.lines.end(), [&](const PieceLine& l) {
-            return l.base + l.line->start_index + l.line->length <= first;
-        });
-        for (; line != piece.lines.end() && line->base + line->line->start_index < last; ++line) {
-            const int lineStart = line->base + line->line->start_index;
-            const int start = std::max(first, lineStart) - line->base;
-            const int end = std::min(last, lineStart + line->line->length) - line->base;
-            if (start >= end) continue;
-            int* ranges = nullptr;
-            int rangeCount = 0;
-            pango_layout_line_get_x_ranges(line->line, start, end, &ranges, &rangeCount);
-            const std::unique_ptr<int, GFree> ownedRanges(ranges);
-            for (int i = 0; i < rangeCount; ++i) {
-                const float x0 = Points(ranges[2 * i]);
-                const float x1 = Points(ranges[2 * i + 1]);
-                rects.push_back(HitTestRect{originX + x0, originY + piece.top + Points(line->top), x1 - x0,
-                                            Points(line->bottom - line->top)});
-            }
+    for (const Piece& piece : Pieces()) HitTestPiece(piece, first, last, originX, originY, rects);
+    return rects;
+}
+
+void PangoTextLayout::HitTestPiece(const Piece& piece, int first, int last, float originX, float originY,
+                                   std::vector<HitTestRect>& rects) const {
+    if (first >= last || last <= piece.base || first >= piece.base + piece.length) return;
+    // Lines are in text order: start at the first one that reaches the range.
+    auto line = std::partition_point(piece.lines.begin(), piece.lines.end(), [&](const PieceLine& l) {
+        return l.base + l.line->start_index + l.line->length <= first;
+    });
+    for (; line != piece.lines.end() && line->base + line->line->start_index < last; ++line) {
+        const int lineStart = line->base + line->line->start_index;
+        const int start = std::max(first, lineStart) - line->base;
+        const int end = std::min(last, lineStart + line->line->length) - line->base;
+        if (start >= end) continue;
+        int* ranges = nullptr;
+        int rangeCount = 0;
+        pango_layout_line_get_x_ranges(line->line, start, end, &ranges, &rangeCount);
+        const std::unique_ptr<int, GFree> ownedRanges(ranges);
+        for (int i = 0; i < rangeCount; ++i) {
+            const float x0 = Points(ranges[2 * i]);
+            const float x1 = Points(ranges[2 * i + 1]);
+            rects.push_back(HitTestRect{originX + x0, originY + piece.top + Points(line->top), x1 - x0,
+                                        Points(line->bottom - line->top)});
         }
     }
-    return rects;
 }
 
 }  // namespace

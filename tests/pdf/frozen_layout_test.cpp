@@ -119,14 +119,30 @@ TEST(FrozenLayout, DrawsAndMeasuresAsBeforeFreezing) {
             c.format(*layout);
             return layout;
         };
-        // Frozen after it was measured and drawn, and frozen before either.
+        // Frozen after it was measured, hit-tested and drawn, and frozen
+        // before any of that, with the hit tests made as it freezes.
+        const auto n = static_cast<std::uint32_t>(c.text.size());
+        const std::vector<TextRange> ranges{{0, 5}, {3, 40}, {n / 2, 60}, {n - 9, 9}, {0, n}, {7, 0}};
         const auto drawnFirst = make();
         const std::vector<LineMetrics> lines = drawnFirst->GetLineMetrics();
+        std::vector<std::vector<HitTestRect>> hits;
+        for (const TextRange& range : ranges) hits.push_back(drawnFirst->HitTestTextRange(range, 0, 0));
         const std::vector<testing::DrawCall> calls = DrawAll(*drawnFirst);
         ASSERT_FALSE(calls.empty());
         drawnFirst->Freeze();
         const auto frozenFirst = make();
-        frozenFirst->Freeze();
+        const std::vector<std::vector<HitTestRect>> frozenHits = frozenFirst->FreezeAfterHitTests(ranges);
+        ASSERT_EQ(frozenHits.size(), hits.size());
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(frozenHits[i].size(), hits[i].size());
+            for (std::size_t k = 0; k < hits[i].size(); ++k) {
+                EXPECT_EQ(frozenHits[i][k].left, hits[i][k].left);
+                EXPECT_EQ(frozenHits[i][k].top, hits[i][k].top);
+                EXPECT_EQ(frozenHits[i][k].width, hits[i][k].width);
+                EXPECT_EQ(frozenHits[i][k].height, hits[i][k].height);
+            }
+        }
         for (TextLayout* frozen : {drawnFirst.get(), frozenFirst.get()}) {
             ExpectSameLines(frozen->GetLineMetrics(), lines);
             ExpectSameCalls(DrawAll(*frozen), calls);
