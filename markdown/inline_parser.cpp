@@ -317,9 +317,23 @@ std::size_t InlineParser::ParseAutolink(Frame& frame, std::size_t at) {
     return close + 1;
 }
 
+// FindReferenceEnd, stopping at the first unit that no reference's name
+// holds (names are ASCII letters and digits after an optional '#'): a ';'
+// after one never ends a reference that decodes, and a run of '&' costs a
+// unit each instead of the whole reach.
+std::size_t FindDecodableReferenceEnd(std::u16string_view text, std::size_t ampersand) {
+    const std::size_t last = std::min(text.size(), ampersand + kMaxReferenceReach + 1);
+    for (std::size_t i = ampersand + 1; i < last; ++i) {
+        const char16_t ch = text[i];
+        if (ch == u';') return i;
+        if (ch >= 0x80 || !(IsAlphanumeric(ch) || ch == u'#')) return std::u16string_view::npos;
+    }
+    return std::u16string_view::npos;
+}
+
 std::size_t InlineParser::ParseCharacterReference(Frame& frame, std::size_t at) {
     if (at + 1 >= frame.limit) return at + 1;
-    const std::size_t semicolon = FindReferenceEnd(text_.substr(0, frame.limit), at);
+    const std::size_t semicolon = FindDecodableReferenceEnd(text_.substr(0, frame.limit), at);
     if (semicolon == std::u16string_view::npos) return at + 1;
     const std::u16string decoded = DecodeCharacterReference(text_.substr(at + 1, semicolon - at - 1));
     if (decoded.empty()) return at + 1;

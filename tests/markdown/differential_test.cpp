@@ -108,6 +108,20 @@ TEST(Differential, ClosersFarAway) {
     }
 }
 
+TEST(Differential, CharacterReferenceNearMisses) {
+    // A ';' within reach after units that no reference name holds, names at
+    // the edge of the reach, and letters that lower-case into ASCII.
+    const std::u16string_view cases[] = {
+        u"&amp;", u"&am p;", u"&am-p;", u"&#x41;", u"&#x4_1;", u"&#65;", u"&#6 5;", u"&&amp;", u"&;",
+        u"&\u212Amp;", u"&\u0130;", u"&amp\u00E9;", u"&ampamp;", u"&#x0000000041;", u"&#x10FFFF;",
+        u"&aaaaaaaaaaaaaaa;", u"&aaaaaaaaaaaaaaaa;", u"&&&&&&&&&&&&&&&&;", u"*&amp;*", u"[&copy;](u&amp;v)",
+    };
+    for (const std::u16string_view text : cases) {
+        ExpectSameAsReference(text);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST(Differential, LongLabels) {
     // Labels past the short-label limit are looked up by hash: whitespace
     // runs of every kind, letter case, hard breaks, nesting and near misses.
