@@ -21,7 +21,10 @@ namespace {
 // paragraphs longer than a page.
 std::u16string Mixed() {
     std::u16string text;
-    auto number = [](int i) { return std::u16string(std::to_string(i).begin(), std::to_string(i).end()); };
+    auto number = [](int i) {
+        const std::string digits = std::to_string(i);
+        return std::u16string(digits.begin(), digits.end());
+    };
     for (int i = 0; i < 40; ++i) {
         const std::u16string n = number(i);
         text += u"# Section " + n + u"\n\nSee [the next](#section-" + number(i + 1) + u") and [the first](#section-0), "
