@@ -369,8 +369,17 @@ std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, 
     if ((indexes_ && indexes_->HasBacktickRuns()) || scanBudget_ == 0) {
         return Indexes().BacktickRuns().FindRun(length, from, limit);
     }
+    // A search that fails reads on to the end of the view, and the next
+    // opener's would read most of that again: one that has read far without
+    // finding its closer hands it to the index, which answers this search
+    // and the ones that follow.
+    constexpr std::size_t kLongScan = 1024;
     std::size_t at = from;
     while (at < limit) {
+        if (at - from > kLongScan) {
+            Scan(at - from);
+            return Indexes().BacktickRuns().FindRun(length, from, limit);
+        }
         at = static_cast<std::size_t>(FindUnit(text_.data() + at, text_.data() + limit, u'`') - text_.data());
         if (at == limit) break;
         const std::size_t runEnd = RunEnd(at, limit, u'`');
@@ -378,13 +387,7 @@ std::size_t InlineParser::FindBacktickRun(std::size_t length, std::size_t from, 
         at = runEnd;
     }
     Scan(at - from);
-    if (at < limit) return at;
-    // A search that fails reads on to the end of the view, and the next
-    // opener's would read most of that again: after a long one the index
-    // answers instead.
-    constexpr std::size_t kLongFailedScan = 1024;
-    if (at - from > kLongFailedScan) Indexes().BacktickRuns();
-    return kNone;
+    return at < limit ? at : kNone;
 }
 
 // The walk of the closer search is a function of the position alone (for one

@@ -108,6 +108,19 @@ TEST(Differential, ClosersFarAway) {
     }
 }
 
+TEST(Differential, CodeSpansFarApart) {
+    // Closing runs that lie more than a thousand units past their openers,
+    // among runs of other lengths, escaped ones and emphasis around them.
+    const std::u16string_view fillers[] = {u"` x ", u"``` y ", u"\\`` z ", u"*w* "};
+    for (const std::u16string_view filler : fillers) {
+        std::u16string fill;
+        while (fill.size() < 1500) fill += filler;
+        ExpectSameAsReference(u"`` a " + fill + u"`` b `` " + fill + u"c ``");
+        ExpectSameAsReference(u"*a `` " + fill + u"*`` d* " + fill);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST(Differential, CharacterReferenceNearMisses) {
     // A ';' within reach after units that no reference name holds, names at
     // the edge of the reach, and letters that lower-case into ASCII.
