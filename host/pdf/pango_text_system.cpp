@@ -94,20 +94,29 @@ enum RunFlag : std::uint8_t {
     HasOffsets = 4,      // offsets has one per glyph
     NarrowAdvances = 8,  // each advance is a width in narrow, else in wide
     OwnClusters = 16,    // clusters has one per code unit, else the map is i -> i
+    HasLeads = 32,       // leads has a count, then the widths of empty glyphs before the first kept one
 };
 
+// What runs share: a text has few of them.
+struct RunLook {
+    std::uint16_t font = 0;    // in RunStore::fonts
+    std::uint16_t effect = 0;  // the effect's mark, 0 for none
+    std::uint8_t level = 0;    // bidi
+    std::uint8_t flags = 0;    // RunFlag
+
+    friend bool operator==(const RunLook&, const RunLook&) = default;
+};
+
+// Text of short styled runs has about one per character.
 struct DrawnRun {
     std::int32_t x = 0;  // Pango units from the layout's left
     std::int32_t width = 0;
     std::uint32_t firstUnit = 0;  // of the text it draws
     std::uint16_t units = 0;      // a piece is at most MaxPieceUnits long
     std::uint16_t glyphs = 0;     // kept glyphs; the cluster map counts them in 16 bits too
-    std::uint16_t font = 0;       // in RunStore::fonts
-    std::uint16_t effect = 0;     // the effect's mark, 0 for none
-    std::uint16_t leads = 0;      // empty glyphs before the first kept one, in leads
-    std::uint8_t level = 0;       // bidi
-    std::uint8_t flags = 0;       // RunFlag
+    std::uint16_t look = 0;       // in RunStore::looks
 };
+static_assert(sizeof(DrawnRun) == 20);
 
 // Where the records of a run start in each array of a RunStore.
 struct RunCursor {
@@ -130,6 +139,7 @@ struct RunStore {
     std::vector<std::int32_t> leads;  // Pango units
     std::vector<RunFont> fonts;
     std::vector<const FontInfo*> fontKeys;  // what each font was gathered from
+    std::vector<RunLook> looks;
 
     RunCursor End() const {
         return RunCursor{static_cast<std::uint32_t>(runs.size()),    static_cast<std::uint32_t>(indices.size()),
@@ -153,6 +163,15 @@ struct RunStore {
         fontKeys.push_back(&info);
         fonts.push_back(info.drawn);
         return static_cast<std::uint16_t>(fonts.size() - 1);
+    }
+    // Raises "Could not render PDF text" past 65536 looks.
+    std::uint16_t LookOf(const RunLook& look) {
+        for (std::size_t i = looks.size(); i > 0; --i) {
+            if (looks[i - 1] == look) return static_cast<std::uint16_t>(i - 1);
+        }
+        if (looks.size() > 0xFFFF) throw std::runtime_error("Could not render PDF text");
+        looks.push_back(look);
+        return static_cast<std::uint16_t>(looks.size() - 1);
     }
     void Compact() {
         runs.shrink_to_fit();
@@ -898,12 +917,13 @@ void PangoTextLayout::DrawFrozen(const DrawContext& context, TextRenderer& rende
                     // Passed over: the cursor moves past the line's records.
                     for (; at.run < frozen.runEnd; ++at.run) {
                         const DrawnRun& run = frozenRuns_.runs[at.run];
+                        const std::uint8_t flags = frozenRuns_.looks[run.look].flags;
                         at.index += run.glyphs;
-                        if ((run.flags & NarrowAdvances) != 0) at.narrow += run.glyphs;
+                        if ((flags & NarrowAdvances) != 0) at.narrow += run.glyphs;
                         else at.wide += run.glyphs;
-                        if ((run.flags & HasOffsets) != 0) at.offset += run.glyphs;
-                        if ((run.flags & OwnClusters) != 0) at.cluster += run.units;
-                        at.lead += run.leads;
+                        if ((flags & HasOffsets) != 0) at.offset += run.glyphs;
+                        if ((flags & OwnClusters) != 0) at.cluster += run.units;
+                        if ((flags & HasLeads) != 0) at.lead += 1 + static_cast<std::uint32_t>(frozenRuns_.leads[at.lead]);
                     }
                     continue;
                 }
@@ -1002,14 +1022,16 @@ void PangoTextLayout::CollectRun(RunStore& store, const Stretch& stretch, const 
     DrawnRun drawn;
     drawn.x = x;
     drawn.width = runWidth;
-    drawn.font = store.FontOf(font);
-    drawn.level = item.analysis.level;
-    if (style.underline) drawn.flags |= Underlined;
-    if (style.strikethrough) drawn.flags |= Struck;
+    RunLook look;
+    look.font = store.FontOf(font);
+    look.level = item.analysis.level;
+    if (style.underline) look.flags |= Underlined;
+    if (style.strikethrough) look.flags |= Struck;
     if (style.effect != nullptr) {
         const auto found = std::find(effects_.begin(), effects_.end(), style.effect);
-        drawn.effect = static_cast<std::uint16_t>(found - effects_.begin() + 1);
+        look.effect = static_cast<std::uint16_t>(found - effects_.begin() + 1);
     }
+    std::size_t leadCount = 0;  // of leads, where HasLeads is set
 
     // Glyphs in logical order; a right-to-left run starts at its right edge.
     // Empty glyphs (tabs, invisible characters) are left out, their advance
@@ -1040,8 +1062,13 @@ void PangoTextLayout::CollectRun(RunStore& store, const Stretch& stretch, const 
         if (empty) {
             if (rightToLeft) carried += width;
             else if (advances.empty()) {
+                if ((look.flags & HasLeads) == 0) {
+                    look.flags |= HasLeads;
+                    leadCount = store.leads.size();
+                    store.leads.push_back(0);
+                }
                 store.leads.push_back(info.geometry.width);
-                ++drawn.leads;
+                ++store.leads[leadCount];
             } else advances.back() += width;
             continue;
         }
@@ -1062,13 +1089,13 @@ void PangoTextLayout::CollectRun(RunStore& store, const Stretch& stretch, const 
     for (std::size_t i = 0; i < keptCount && narrow; ++i)
         narrow = widths[i] >= 0 && widths[i] <= 0xFFFF && Points(widths[i]) == advances[i];
     if (narrow) {
-        drawn.flags |= NarrowAdvances;
+        look.flags |= NarrowAdvances;
         for (int width : widths) store.narrow.push_back(static_cast<std::uint16_t>(width));
     } else {
         store.wide.insert(store.wide.end(), advances.begin(), advances.end());
     }
     if (anyOffset) {
-        drawn.flags |= HasOffsets;
+        look.flags |= HasOffsets;
         store.offsets.insert(store.offsets.end(), offsets.begin(), offsets.end());
     }
     std::stable_sort(clusters.begin(), clusters.end(),
@@ -1094,10 +1121,11 @@ void PangoTextLayout::CollectRun(RunStore& store, const Stretch& stretch, const 
             identity = identity && clusterMap[i] == i;
         }
         if (!identity) {
-            drawn.flags |= OwnClusters;
+            look.flags |= OwnClusters;
             store.clusters.insert(store.clusters.end(), clusterMap.begin(), clusterMap.end());
         }
     }
+    drawn.look = store.LookOf(look);
     store.runs.push_back(drawn);
 }
 
@@ -1114,12 +1142,16 @@ std::span<const std::uint16_t> IdentityMap(std::size_t units) {
 void PangoTextLayout::EmitRun(const DrawContext& context, TextRenderer& renderer, float originX, float originY,
                               int baseline, const RunStore& store, const DrawnRun& run, RunCursor& at) const {
     ++at.run;
-    const RunFont& font = store.fonts[run.font];
-    const bool rightToLeft = (run.level & 1) != 0;
+    const RunLook& look = store.looks[run.look];
+    const RunFont& font = store.fonts[look.font];
+    const bool rightToLeft = (look.level & 1) != 0;
     const float left = originX + Points(run.x);
     float runX = rightToLeft ? left + Points(run.width) : left;
-    for (std::uint16_t k = 0; k < run.leads; ++k) runX += Points(store.leads[at.lead++]);
-    const TextEffect* effect = EffectOf(run.effect);
+    if ((look.flags & HasLeads) != 0) {
+        const std::int32_t count = store.leads[at.lead++];
+        for (std::int32_t k = 0; k < count; ++k) runX += Points(store.leads[at.lead++]);
+    }
+    const TextEffect* effect = EffectOf(look.effect);
 
     const float baselineY = originY + Points(baseline);
     if (run.glyphs > 0) {
@@ -1131,7 +1163,7 @@ void PangoTextLayout::EmitRun(const DrawContext& context, TextRenderer& renderer
         // Drawing on any thread: the widths become points in a buffer of
         // the thread's own.
         thread_local std::vector<float> advances;
-        if ((run.flags & NarrowAdvances) != 0) {
+        if ((look.flags & NarrowAdvances) != 0) {
             advances.resize(run.glyphs);
             for (std::size_t i = 0; i < run.glyphs; ++i) advances[i] = Points(store.narrow[at.narrow + i]);
             at.narrow += run.glyphs;
@@ -1140,13 +1172,13 @@ void PangoTextLayout::EmitRun(const DrawContext& context, TextRenderer& renderer
             glyphRun.advances = std::span<const float>(store.wide).subspan(at.wide, run.glyphs);
             at.wide += run.glyphs;
         }
-        if ((run.flags & HasOffsets) != 0) {
+        if ((look.flags & HasOffsets) != 0) {
             glyphRun.offsets = std::span<const GlyphOffset>(store.offsets).subspan(at.offset, run.glyphs);
             at.offset += run.glyphs;
         }
-        glyphRun.bidiLevel = run.level;
+        glyphRun.bidiLevel = look.level;
         std::span<const std::uint16_t> clusterMap;
-        if ((run.flags & OwnClusters) != 0) {
+        if ((look.flags & OwnClusters) != 0) {
             clusterMap = std::span<const std::uint16_t>(store.clusters).subspan(at.cluster, run.units);
             at.cluster += run.units;
         } else {
@@ -1156,12 +1188,12 @@ void PangoTextLayout::EmitRun(const DrawContext& context, TextRenderer& renderer
                                               clusterMap};
         renderer.DrawGlyphRun(context, runX, baselineY, glyphRun, &description, effect);
     }
-    if ((run.flags & Underlined) != 0) {
+    if ((look.flags & Underlined) != 0) {
         TextDecoration decoration = font.underline;
         decoration.width = Points(run.width);
         renderer.DrawUnderline(context, left, baselineY, decoration, effect);
     }
-    if ((run.flags & Struck) != 0) {
+    if ((look.flags & Struck) != 0) {
         TextDecoration decoration = font.strikethrough;
         decoration.width = Points(run.width);
         renderer.DrawStrikethrough(context, left, baselineY, decoration, effect);
