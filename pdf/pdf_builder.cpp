@@ -269,12 +269,14 @@ std::u16string LayoutKey(const std::u16string& text, float size, float width, bo
 
 // Hit-test rectangles move with the origin, so they are found once at (0, 0)
 // and shifted for each band.
-std::shared_ptr<const LinkHits> FindLinkHits(TextLayout& layout, const std::vector<LinkRange>& links) {
+// rects holds the rectangles of each link's range.
+std::shared_ptr<const LinkHits> FindLinkHits(const std::vector<std::vector<HitTestRect>>& rects,
+                                             const std::vector<LinkRange>& links) {
     auto found = std::make_shared<LinkHits>();
     LinkHits& hits = *found;
-    for (std::size_t i = 0; i < links.size(); ++i) {
+    for (std::size_t i = 0; i < links.size() && i < rects.size(); ++i) {
         const std::size_t first = hits.hits.size();
-        for (const HitTestRect& rect : layout.HitTestTextRange(links[i].range, 0, 0)) {
+        for (const HitTestRect& rect : rects[i]) {
             if (links[i].joined && hits.hits.size() > first && Touches(hits.hits.back().rect, rect)) {
                 HitTestRect& last = hits.hits.back().rect;
                 last.width = rect.left + rect.width - last.left;
@@ -368,13 +370,16 @@ BlockLayout LayoutMaker::MakeTextLayout(const InlineRuns& runs, float size, floa
 
     // Frozen, a layout keeps only what drawing needs, and may be drawn on
     // another thread than its system's. Frozen before it is measured, a long
-    // text is laid out a part at a time; links are hit-tested first.
-    if (result.links.empty()) layout.Freeze();
-    result.lines = layout.GetLineMetrics();
-    if (!result.links.empty()) {
-        result.linkHits = FindLinkHits(layout, result.links);
+    // text is laid out a part at a time; links are hit-tested as it freezes.
+    if (result.links.empty()) {
         layout.Freeze();
+    } else {
+        std::vector<TextRange> ranges;
+        ranges.reserve(result.links.size());
+        for (const LinkRange& link : result.links) ranges.push_back(link.range);
+        result.linkHits = FindLinkHits(layout.FreezeAfterHitTests(ranges), result.links);
     }
+    result.lines = layout.GetLineMetrics();
     if (result.lines.empty()) result.lines.push_back(LineMetrics{0, EmptyLineEms * size, size});
     for (const LineMetrics& line : result.lines) result.height += line.height;
     if (!key.empty()) {
