@@ -229,21 +229,31 @@ void RealWorldAgainstPandoc(const fs::path& corpus, const fs::path& work) {
 }
 
 void Shapes(const fs::path& corpus, const fs::path& work) {
-    std::printf("\nload, parse and export to .docx, processor time in fresh processes (best of 5 at 1 and\n"
-                "4 MiB, one run at 16 MiB); growth = 4 MiB time / 1 MiB time (linear is 4, the bound 4.5);\n"
+    std::printf("\nload, parse and export to .docx, processor time in fresh processes (best of 3 x 5 at 1\n"
+                "and 4 MiB taken in turn, one run at 16 MiB); growth = 4 MiB time / 1 MiB time (linear is 4, the bound 4.5);\n"
                 "peak = peak resident size of the process at 16 MiB, and as a multiple of the file\n");
     std::printf("  %-24s %9s %9s %7s %9s %9s %7s\n", "shape", "1 MiB", "4 MiB", "growth", "16 MiB", "peak", "x file");
     for (const Shape& shape : Shapes(corpus)) {
         Measured at[3];
         double fileMiB = 0;
         const std::size_t sizes[] = {1, 4, 16};
+        std::string inputs[3];
         for (int k = 0; k < 3; ++k) {
             const std::string text = shape.make(sizes[k] * kMiB);
-            const std::string input = (work / "shape.md").string();
-            std::ofstream(input, std::ios::binary) << text;
+            inputs[k] = (work / ("shape-" + std::to_string(sizes[k]) + ".md")).string();
+            std::ofstream(inputs[k], std::ios::binary) << text;
             fileMiB = static_cast<double>(text.size()) / kMiB;
-            at[k] = MeasureChild(input, k < 2 ? 5 : 1);
         }
+        // 1 and 4 MiB in turn, so that both see the machine alike; the best
+        // of three children of five runs each.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            for (int k = 0; k < 2; ++k) {
+                const Measured child = MeasureChild(inputs[k], 5);
+                if (attempt == 0 || child.seconds < at[k].seconds) at[k] = child;
+            }
+        }
+        at[2] = MeasureChild(inputs[2], 1);
+        for (const std::string& input : inputs) fs::remove(input);
         std::printf("  %-24s %6.0f ms %6.0f ms %6.2fx %6.2f s %5.0f MiB %6.1fx\n", shape.name, at[0].seconds * 1e3,
                     at[1].seconds * 1e3, at[1].seconds / at[0].seconds, at[2].seconds, at[2].peakMiB,
                     at[2].peakMiB / fileMiB);

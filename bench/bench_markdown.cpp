@@ -238,24 +238,26 @@ int ShapeChild(std::size_t index, std::size_t mebibytes, int runs) {
 
 void Adversarial(const char* self) {
     std::printf("\nadversarial shapes, processor time, each size in fresh processes (best of 3 x 9 runs\n"
-                "at 1 MiB, 3 x 5 at 4 MiB, one at 16 MiB; a 4 MiB input should take at most ~5x a 1 MiB\n"
-                "one; peak = the process at 16 MiB):\n");
+                "at 1 MiB, 3 x 5 at 4 MiB taken in turn, one at 16 MiB; a 4 MiB input should take at most\n"
+                "4.5x a 1 MiB one; peak = the process at 16 MiB):\n");
     std::printf("  %-40s %10s %10s %7s %10s %9s\n", "shape", "1 MiB", "4 MiB", "ratio", "16 MiB", "peak");
     const std::vector<Shape> shapes = Shapes();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        // The best of three processes for each compared size.
-        const auto measure = [&](const char* mebibytes, const char* runs) {
-            double best = 1e30;
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                double milliseconds = 1e30;
-                std::sscanf(RunSelf({self, "--shape", std::to_string(i), mebibytes, runs}).c_str(), "%lf",
-                            &milliseconds);
-                best = std::min(best, milliseconds);
-            }
-            return best;
+        // The best of three processes for each compared size, the sizes taken
+        // in turn, so that both see the machine alike: on a shared host the
+        // speed of memory changes over minutes, and sizes timed one after the
+        // other would compare a fast spell with a slow one.
+        const auto once = [&](const char* mebibytes, const char* runs) {
+            double milliseconds = 1e30;
+            std::sscanf(RunSelf({self, "--shape", std::to_string(i), mebibytes, runs}).c_str(), "%lf",
+                        &milliseconds);
+            return milliseconds;
         };
-        const double small = measure("1", "9");
-        const double large = measure("4", "5");
+        double small = 1e30, large = 1e30;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            small = std::min(small, once("1", "9"));
+            large = std::min(large, once("4", "5"));
+        }
         double huge = 0, peakMebibytes = 0;
         std::sscanf(RunSelf({self, "--shape", std::to_string(i), "16", "1"}).c_str(), "%lf %lf", &huge,
                     &peakMebibytes);

@@ -268,16 +268,23 @@ void AgainstPeer(const char* label, const fs::path& markdown, int runs, int peer
 }
 
 void ShapeTable(const char* self, bool quick) {
-    std::printf("\nthe export alone, each run a fresh process, wall time (best of 3 at 1 and 4 MiB, one at 16):\n"
-                "growth = time at 4 MiB / time at 1 MiB (linear is 4); peak = the process's peak resident size\n"
+    std::printf("\nthe export alone, each run a fresh process, wall time (best of 3 at 1 and 4 MiB taken\n"
+                "in turn, one at 16):\n"
+                "growth = time at 4 MiB / time at 1 MiB (linear is 4, the bound 4.5); peak = the process's peak resident size\n"
                 "during the export; over = peak minus the finished file, which is built in memory\n");
     std::printf("  %-26s %8s %8s %7s", "shape", "1 MiB", "4 MiB", "growth");
     if (!quick) std::printf(" %9s %9s %9s %9s", "16 MiB", "file", "peak", "over");
     std::printf("\n");
     const std::vector<Shape> shapes = Shapes();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        const Measured small = Measure(self, i, 1, 3);
-        const Measured large = Measure(self, i, 4, 3);
+        // The sizes in turn, so that both see the machine alike.
+        Measured small, large;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const Measured one = Measure(self, i, 1, 1);
+            const Measured four = Measure(self, i, 4, 1);
+            if (small.seconds < 0 || (one.seconds >= 0 && one.seconds < small.seconds)) small = one;
+            if (large.seconds < 0 || (four.seconds >= 0 && four.seconds < large.seconds)) large = four;
+        }
         std::printf("  %-26s %6.2f s %6.2f s %6.2fx", shapes[i].name, small.seconds, large.seconds,
                     large.seconds / small.seconds);
         if (!quick) {
