@@ -114,7 +114,10 @@ void LayoutWorkers::Run(Worker& worker, std::size_t index) noexcept {
         ++worker.held;
         lock.unlock();
         try {
-            for (QueuedBlock& block : batch.blocks) block.layouts = worker.maker->Prepare(block.Get());
+            for (QueuedBlock& block : batch.blocks) {
+                block.layouts = worker.maker->Prepare(block.Get());
+                block.ReleaseRuns();
+            }
         } catch (...) {
             batch.error = std::current_exception();
         }

@@ -30,6 +30,14 @@ struct QueuedBlock {
     BlockLayouts layouts;
 
     const Block& Get() const { return outside != nullptr ? *outside : owned; }
+    // Once the layouts are made, a moved-in block that is not a heading
+    // needs its runs no more: drawing uses the layouts alone. A long
+    // paragraph's runs then go before it is drawn instead of with it.
+    void ReleaseRuns() {
+        const bool drawnFromLayouts = owned.kind == BlockKind::Paragraph || owned.kind == BlockKind::CodeBlock ||
+                                      owned.kind == BlockKind::ListItem;
+        if (outside == nullptr && drawnFromLayouts) InlineRuns().swap(owned.inlines);
+    }
 };
 
 struct BlockBatch {
