@@ -10,18 +10,11 @@
 
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
+#include "tests/pdf/body_format.h"
 #include "tests/pdf/draw_log.h"
 
 namespace wendle {
 namespace {
-
-TextFormat Body() {
-    TextFormat format;
-    format.family = u"Segoe UI";
-    format.size = 11.5f;
-    format.incrementalTabStop = 23;
-    return format;
-}
 
 const TextEffect CodeEffect{"0.3 g"};
 const TextEffect LinkEffect{"0 0 1 rg"};
@@ -115,7 +108,7 @@ TEST(FrozenLayout, DrawsAndMeasuresAsBeforeFreezing) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         auto make = [&] {
-            auto layout = system->CreateTextLayout(c.text, Body(), c.width, 1e6f);
+            auto layout = system->CreateTextLayout(c.text, testing::BodyFormat(), c.width, 1e6f);
             c.format(*layout);
             return layout;
         };
@@ -159,7 +152,7 @@ TEST(FrozenLayout, DrawsOnAnotherThreadWhileItsSystemLaysOut) {
     std::vector<std::unique_ptr<TextLayout>> frozen;
     std::vector<std::vector<testing::DrawCall>> expected;
     for (const Case& c : cases) {
-        auto layout = system->CreateTextLayout(c.text, Body(), c.width, 1e6f);
+        auto layout = system->CreateTextLayout(c.text, testing::BodyFormat(), c.width, 1e6f);
         c.format(*layout);
         expected.push_back(DrawAll(*layout));
         layout->Freeze();
@@ -173,7 +166,7 @@ TEST(FrozenLayout, DrawsOnAnotherThreadWhileItsSystemLaysOut) {
     });
     for (int round = 0; round < 3; ++round) {
         for (const Case& c : cases) {
-            auto layout = system->CreateTextLayout(c.text, Body(), c.width, 1e6f);
+            auto layout = system->CreateTextLayout(c.text, testing::BodyFormat(), c.width, 1e6f);
             c.format(*layout);
             DrawAll(*layout);
             layout->Freeze();

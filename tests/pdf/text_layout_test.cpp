@@ -10,6 +10,7 @@
 
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
+#include "tests/pdf/body_format.h"
 #include "tests/support/test_files.h"
 
 namespace wendle {
@@ -27,19 +28,11 @@ public:
     int runs = 0;
 };
 
-TextFormat Body() {
-    TextFormat format;
-    format.family = u"Segoe UI";
-    format.size = 11.5f;
-    format.incrementalTabStop = 23;
-    return format;
-}
-
 // Raised inside the engine's drawing callback, the error comes out of Draw
 // unchanged (on Windows across the COM boundary, stored and raised again).
 TEST(TextLayout, AnErrorRaisedWhileDrawingComesOutOfDraw) {
     const auto system = CreateTextSystem();
-    const auto layout = system->CreateTextLayout(u"Hello there", Body(), 400, 1000);
+    const auto layout = system->CreateTextLayout(u"Hello there", testing::BodyFormat(), 400, 1000);
     Page page;
     ThrowingRenderer renderer;
     try {
@@ -68,7 +61,7 @@ TEST(TextLayout, AWordBrokenBetweenLettersGainsNoHyphen) {
     std::u16string word;
     for (int i = 0; i < 20; ++i) word += u"abcdefghij";
     const auto system = CreateTextSystem();
-    const auto layout = system->CreateTextLayout(word, Body(), 100, 1000);
+    const auto layout = system->CreateTextLayout(word, testing::BodyFormat(), 100, 1000);
     Page page;
     CountingRenderer renderer;
     layout->Draw(DrawContext{&page, -1000, 100000}, renderer, 0, 0);
@@ -127,7 +120,7 @@ public:
 // through them alone.
 TEST(TextLayout, DecorationsAndEffectsInsideAWordCoverTheirLetters) {
     const auto system = CreateTextSystem();
-    const auto layout = system->CreateTextLayout(u"abcdefgh", Body(), 400, 1000);
+    const auto layout = system->CreateTextLayout(u"abcdefgh", testing::BodyFormat(), 400, 1000);
     const TextEffect effect{"0 0 1 rg"};
     layout->SetStrikethrough(TextRange{2, 2});
     layout->SetDrawingEffect(TextRange{2, 2}, &effect);
@@ -175,7 +168,7 @@ TEST(TextLayout, ALongWordBreaksAsTheWholeWordDoes) {
     for (int i = 0; i < 300; ++i) word += u"AVTofi" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"Wl";
     const auto system = CreateTextSystem();
     auto lines = [&](const std::u16string& text) {
-        const auto layout = system->CreateTextLayout(text, Body(), 150, 1000);
+        const auto layout = system->CreateTextLayout(text, testing::BodyFormat(), 150, 1000);
         layout->SetFontWeight(TextRange{100, 50}, 700);
         layout->SetItalic(TextRange{400, 300});
         layout->SetFontFamily(TextRange{1000, 20}, u"Consolas");
@@ -202,10 +195,10 @@ TEST(TextLayout, ALongWordBreaksAsTheWholeWordDoes) {
 
 TEST(TextLayout, LinesAndHitTestRectangles) {
     const auto system = CreateTextSystem();
-    const auto empty = system->CreateTextLayout(u"", Body(), 400, 1000);
+    const auto empty = system->CreateTextLayout(u"", testing::BodyFormat(), 400, 1000);
     const std::vector<LineMetrics> none = empty->GetLineMetrics();
     ASSERT_LE(none.size(), 1u);
-    const auto layout = system->CreateTextLayout(u"one\ntwo", Body(), 400, 1000);
+    const auto layout = system->CreateTextLayout(u"one\ntwo", testing::BodyFormat(), 400, 1000);
     const std::vector<LineMetrics> lines = layout->GetLineMetrics();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_GT(lines[0].height, 11.5f);

@@ -8,18 +8,11 @@
 
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
+#include "tests/pdf/body_format.h"
 #include "tests/pdf/draw_log.h"
 
 namespace wendle {
 namespace {
-
-TextFormat Body() {
-    TextFormat format;
-    format.family = u"Segoe UI";
-    format.size = 11.5f;
-    format.incrementalTabStop = 23;
-    return format;
-}
 
 // Latin with kerning pairs, a tab, bold, italic (synthetic where the family
 // has none), a monospace run, Hebrew and a character no face may have.
@@ -28,7 +21,7 @@ const std::u16string MixedText =
     u"and a second line that wraps somewhere";
 
 std::vector<testing::DrawCall> DrawMixed(TextSystem& system) {
-    const auto layout = system.CreateTextLayout(MixedText, Body(), 200, 1000);
+    const auto layout = system.CreateTextLayout(MixedText, testing::BodyFormat(), 200, 1000);
     layout->SetFontWeight(TextRange{12, 4}, 700);
     layout->SetItalic(TextRange{17, 6});
     layout->SetFontFamily(TextRange{24, 4}, u"Consolas");

@@ -194,46 +194,40 @@ TEST(ExportMemoryStreamed, TinyParagraphsToStandardOutput) {
     EXPECT_TRUE(rtf.ends_with("{a}}"));
 }
 
-// A PDF is laid out as the parser goes too: beyond the file, which is built
-// in memory, the document's model is never held whole (which took some 90
-// times the Markdown for tiny paragraphs).
-TEST(ExportMemoryStreamed, TinyParagraphsToPdf) {
+// A PDF is laid out as the parser goes too, and put together without
+// holding anything twice: beyond the file, which is built in memory, the
+// peak stays within a few tens of times the Markdown. Tiny paragraphs took
+// some 90 times it when the model was held whole; a link a line, whose
+// annotations are about a hundred bytes each, some 50 times it when they and
+// what the layout left free were held again while the file was assembled.
+TEST(ExportMemoryStreamed, PdfBeyondTheFile) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
 #endif
-    const fs::path folder(testing::FreshFolder("export-memory-streamed-pdf"));
+    struct Case {
+        const char* name;
+        std::string_view line;
+        std::size_t bytesPerMarkdownByte;
+    };
+    const Case cases[] = {
+        {"tiny-paragraphs", "a\n\n", 64},
+        {"one-link-a-line", "[a](http://x.y)\n", 40},
+    };
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
-    const fs::path input = folder / "input.md";
-    const fs::path output = folder / "output.pdf";
-    const std::string markdown = Repeat("a\n\n", (std::size_t{2} << 20) / 3);
-    testing::WriteBytes(input.string(), markdown);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder(testing::FreshFolder(std::string("export-memory-pdf-") + c.name));
+        const fs::path input = folder / "input.md";
+        const fs::path output = folder / "output.pdf";
+        const std::string markdown = Repeat(c.line, (std::size_t{2} << 20) / c.line.size());
+        testing::WriteBytes(input.string(), markdown);
 
-    const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
-    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
-    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
-    EXPECT_LT(run.peakBytes, fs::file_size(output) + 64 * markdown.size());
-}
-
-// A link a line makes an annotation each, about a hundred bytes: beyond the
-// file, neither they nor what the layout left free are held again while the
-// file is put together (which took some 50 times the Markdown).
-TEST(ExportMemoryStreamed, OneLinkALineToPdf) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
-#endif
-    const fs::path folder(testing::FreshFolder("export-memory-links-pdf"));
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
-    const fs::path input = folder / "input.md";
-    const fs::path output = folder / "output.pdf";
-    const std::string markdown = Repeat("[a](http://x.y)\n", (std::size_t{2} << 20) / 16);
-    testing::WriteBytes(input.string(), markdown);
-
-    const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
-    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
-    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
-    EXPECT_LT(run.peakBytes, fs::file_size(output) + 40 * markdown.size());
+        const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
+        ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+        ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
+        EXPECT_LT(run.peakBytes, fs::file_size(output) + c.bytesPerMarkdownByte * markdown.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportMemory,
