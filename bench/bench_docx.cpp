@@ -1,10 +1,10 @@
 // Export to Word, measured in one run: about 1 MiB of the shared corpus
-// against pandoc on the same text; then, each in a fresh process (this
-// executable with --child FILE RUNS), the real-world corpus and the
-// adversarial shapes at 1, 4 and 16 MiB: processor time, the growth of the
-// time from 1 to 4 MiB (linear is 4), and the peak resident size as a
-// multiple of the file. A fresh process per figure keeps one measurement from
-// inheriting the heap that an earlier one grew.
+// against pandoc on the same text; then, in fresh processes (this executable
+// with --growth FILE FILE ROUNDS, or --child FILE RUNS), the real-world corpus
+// and the adversarial shapes at 1, 4 and 16 MiB: processor time, the growth of
+// the time from 1 to 4 MiB (linear is 4), and the peak resident size as a
+// multiple of the file. Fresh processes keep one shape from inheriting the
+// heap that an earlier one grew.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/corpus_text.h"
 #include "docx/word_export.h"
 #include "markdown/markdown_parser.h"
@@ -67,42 +68,6 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The peak resident size of this process in KiB (VmHWM).
-long PeakKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
-    }
-    return 0;
-}
-
-// Runs this executable with args and returns what it printed.
-std::string RunSelf(std::vector<std::string> args) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    if (failed != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return output;
-}
-
 // The child: best processor time of runs exports in seconds, then the peak
 // resident size in KiB.
 int Child(const std::string& input, int runs) {
@@ -113,7 +78,7 @@ int Child(const std::string& input, int runs) {
         Export(input, output);
         best = std::min(best, CpuSeconds() - start);
     }
-    std::printf("%.6f %ld\n", best, PeakKilobytes());
+    std::printf("%.6f %ld\n", best, wendle::bench::StatusKilobytes("VmHWM"));
     return 0;
 }
 
@@ -125,10 +90,28 @@ struct Measured {
 Measured MeasureChild(const std::string& input, int runs) {
     Measured measured;
     long peak = 0;
-    const std::string printed = RunSelf({"wendle-bench-docx", "--child", input, std::to_string(runs)});
+    const std::string printed = wendle::bench::RunSelf({"wendle-bench-docx", "--child", input, std::to_string(runs)});
     std::sscanf(printed.c_str(), "%lf %ld", &measured.seconds, &peak);
     measured.peakMiB = static_cast<double>(peak) / 1024;
     return measured;
+}
+
+// The child for a shape's growth: rounds of one export of each input taken
+// in turn, so that both sizes see the processor alike; the best processor
+// time of each in seconds.
+int GrowthChild(const std::string& small, const std::string& large, int rounds) {
+    wendle::bench::KeepHeap();
+    double best[2] = {1e30, 1e30};
+    const std::string inputs[2] = {small, large};
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const double start = CpuSeconds();
+            Export(inputs[k], inputs[k] + ".docx");
+            best[k] = std::min(best[k], CpuSeconds() - start);
+        }
+    }
+    std::printf("%.6f %.6f\n", best[0], best[1]);
+    return 0;
 }
 
 std::string Repeat(std::string_view unit, std::size_t size) {
@@ -229,8 +212,9 @@ void RealWorldAgainstPandoc(const fs::path& corpus, const fs::path& work) {
 }
 
 void Shapes(const fs::path& corpus, const fs::path& work) {
-    std::printf("\nload, parse and export to .docx, processor time in fresh processes (best of 3 x 5 at 1\n"
-                "and 4 MiB taken in turn, one run at 16 MiB); growth = 4 MiB time / 1 MiB time (linear is 4, the bound 4.5);\n"
+    std::printf("\nload, parse and export to .docx, processor time in fresh processes (1 and 4 MiB: best of 3\n"
+                "held to one processor, each of 8 rounds of one export at each size in turn; 16 MiB: one run);\n"
+                "growth = 4 MiB time / 1 MiB time (linear is 4, the bound 4.5);\n"
                 "peak = peak resident size of the process at 16 MiB, and as a multiple of the file\n");
     std::printf("  %-24s %9s %9s %7s %9s %9s %7s\n", "shape", "1 MiB", "4 MiB", "growth", "16 MiB", "peak", "x file");
     for (const Shape& shape : Shapes(corpus)) {
@@ -244,12 +228,20 @@ void Shapes(const fs::path& corpus, const fs::path& work) {
             std::ofstream(inputs[k], std::ios::binary) << text;
             fileMiB = static_cast<double>(text.size()) / kMiB;
         }
-        // 1 and 4 MiB in turn, so that both see the machine alike; the best
-        // of three children of five runs each.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            for (int k = 0; k < 2; ++k) {
-                const Measured child = MeasureChild(inputs[k], 5);
-                if (attempt == 0 || child.seconds < at[k].seconds) at[k] = child;
+        // On a shared host a virtual processor's speed changes from second to
+        // second and differs from its neighbours' (up to twice, as its
+        // physical core is busy with other guests or not), so the two sizes
+        // are timed in turn on one processor: the best of three children of
+        // eight rounds each.
+        {
+            const wendle::bench::OneProcessor sameProcessor;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                double small = 1e30, large = 1e30;
+                std::sscanf(
+                    wendle::bench::RunSelf({"wendle-bench-docx", "--growth", inputs[0], inputs[1], "8"}).c_str(),
+                    "%lf %lf", &small, &large);
+                if (attempt == 0 || small < at[0].seconds) at[0].seconds = small;
+                if (attempt == 0 || large < at[1].seconds) at[1].seconds = large;
             }
         }
         at[2] = MeasureChild(inputs[2], 1);
@@ -263,6 +255,7 @@ void Shapes(const fs::path& corpus, const fs::path& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--growth") == 0) return GrowthChild(argv[2], argv[3], std::atoi(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return Child(argv[2], std::atoi(argv[3]));
 
     // Each line as soon as it is measured: the whole run takes minutes.

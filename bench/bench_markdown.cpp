@@ -2,9 +2,10 @@
 // HTML, in this process), on real-world Markdown of about 1 MiB and 16 MiB;
 // then the adversarial shapes at 1 MiB and 4 MiB (and once at 16 MiB) with
 // the growth of their time; then the peak memory of a process that parses a
-// 16 MiB document. Sizes that are compared run in fresh processes (this
-// executable with --peak MIB or --shape INDEX MIB RUNS), so that one
-// measurement does not inherit the heap that an earlier one grew.
+// 16 MiB document. Each shape and the peak are measured in fresh processes
+// (this executable with --growth INDEX ROUNDS, --shape INDEX MIB RUNS or
+// --peak MIB), so that one measurement does not inherit the heap that an
+// earlier one grew.
 #include <cmark.h>
 #include <md4c-html.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/corpus_text.h"
 #include "markdown/markdown_parser.h"
 #include "text/utf8.h"
@@ -186,80 +188,58 @@ std::vector<Shape> Shapes() {
     };
 }
 
-// A field of /proc/self/status in KiB ("VmHWM", the peak resident size, or
-// "VmRSS", the current one).
-long StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.starts_with(prefix)) return std::atol(line.c_str() + prefix.size());
-    }
-    return 0;
-}
-
 // Starts a new peak: the kernel resets VmHWM to the current size.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// Runs this executable with args and returns what it printed.
-std::string RunSelf(std::vector<std::string> args) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    if (failed != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return output;
-}
 
 // The child for one shape and size: best of runs, in milliseconds, then the
 // peak resident size in MiB.
 int ShapeChild(std::size_t index, std::size_t mebibytes, int runs) {
     const std::u16string text = Shapes().at(index).make(mebibytes * kMiB);
     const double best = Time(runs, [&] { ParseAndCount(text); });
-    std::printf("%.3f %.1f\n", best * 1e3, static_cast<double>(StatusKilobytes("VmHWM")) / 1024);
+    std::printf("%.3f %.1f\n", best * 1e3, static_cast<double>(wendle::bench::StatusKilobytes("VmHWM")) / 1024);
+    return 0;
+}
+
+// The child for one shape's growth: rounds of one run at 1 MiB and one at
+// 4 MiB taken in turn, so that both sizes see the processor alike; the best
+// of each, in milliseconds.
+int GrowthChild(std::size_t index, int rounds) {
+    wendle::bench::KeepHeap();
+    const std::u16string small = Shapes().at(index).make(kMiB);
+    const std::u16string large = Shapes().at(index).make(4 * kMiB);
+    double smallBest = 1e30, largeBest = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        smallBest = std::min(smallBest, Time(1, [&] { ParseAndCount(small); }));
+        largeBest = std::min(largeBest, Time(1, [&] { ParseAndCount(large); }));
+    }
+    std::printf("%.3f %.3f\n", smallBest * 1e3, largeBest * 1e3);
     return 0;
 }
 
 void Adversarial(const char* self) {
-    std::printf("\nadversarial shapes, processor time, each size in fresh processes (best of 3 x 9 runs\n"
-                "at 1 MiB, 3 x 5 at 4 MiB taken in turn, one at 16 MiB; a 4 MiB input should take at most\n"
-                "4.5x a 1 MiB one; peak = the process at 16 MiB):\n");
+    std::printf("\nadversarial shapes, processor time (1 and 4 MiB: best of 3 fresh processes held to one\n"
+                "processor, each of 12 rounds of one run at each size in turn; 16 MiB: one run); a 4 MiB input\n"
+                "should take at most 4.5x a 1 MiB one; peak = the process at 16 MiB:\n");
     std::printf("  %-40s %10s %10s %7s %10s %9s\n", "shape", "1 MiB", "4 MiB", "ratio", "16 MiB", "peak");
     const std::vector<Shape> shapes = Shapes();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        // The best of three processes for each compared size, the sizes taken
-        // in turn, so that both see the machine alike: on a shared host the
-        // speed of memory changes over minutes, and sizes timed one after the
-        // other would compare a fast spell with a slow one.
-        const auto once = [&](const char* mebibytes, const char* runs) {
-            double milliseconds = 1e30;
-            std::sscanf(RunSelf({self, "--shape", std::to_string(i), mebibytes, runs}).c_str(), "%lf",
-                        &milliseconds);
-            return milliseconds;
-        };
+        // On a shared host a virtual processor's speed changes from second to
+        // second and differs from its neighbours' (up to twice, as its
+        // physical core is busy with other guests or not); sizes timed apart
+        // would compare a fast spell with a slow one.
         double small = 1e30, large = 1e30;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            small = std::min(small, once("1", "9"));
-            large = std::min(large, once("4", "5"));
+        {
+            const wendle::bench::OneProcessor sameProcessor;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                double oneSmall = 1e30, oneLarge = 1e30;
+                std::sscanf(wendle::bench::RunSelf({self, "--growth", std::to_string(i), "12"}).c_str(), "%lf %lf",
+                            &oneSmall, &oneLarge);
+                small = std::min(small, oneSmall);
+                large = std::min(large, oneLarge);
+            }
         }
         double huge = 0, peakMebibytes = 0;
-        std::sscanf(RunSelf({self, "--shape", std::to_string(i), "16", "1"}).c_str(), "%lf %lf", &huge,
+        std::sscanf(wendle::bench::RunSelf({self, "--shape", std::to_string(i), "16", "1"}).c_str(), "%lf %lf", &huge,
                     &peakMebibytes);
         std::printf("  %-40s %7.1f ms %7.1f ms %6.2fx %7.1f ms %5.0f MiB\n", shapes[i].name, small, large,
                     large / small, huge, peakMebibytes);
@@ -277,9 +257,9 @@ int PeakChild(std::size_t mebibytes) {
         text = wendle::DecodeUtf8(utf8);
     }
     ResetPeak();
-    const long before = StatusKilobytes("VmRSS");
+    const long before = wendle::bench::StatusKilobytes("VmRSS");
     const std::size_t blocks = ParseAndCount(text);
-    const long after = StatusKilobytes("VmHWM");
+    const long after = wendle::bench::StatusKilobytes("VmHWM");
     std::printf("\npeak memory parsing real-world %.1f MiB (%zu blocks): process peak %.1f MiB = %.1fx the file"
                 " (%.1f MiB before parsing: the UTF-16 text and the program)\n",
                 static_cast<double>(bytes) / kMiB, blocks, static_cast<double>(after) / 1024,
@@ -308,6 +288,9 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--shape") == 0) {
         return ShapeChild(static_cast<std::size_t>(std::atoi(argv[2])), static_cast<std::size_t>(std::atoi(argv[3])),
                           std::atoi(argv[4]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--growth") == 0) {
+        return GrowthChild(static_cast<std::size_t>(std::atoi(argv[2])), std::atoi(argv[3]));
     }
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
         return PeakChild(static_cast<std::size_t>(std::atoi(argv[2])));

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/corpus_text.h"
 #include "markdown/markdown_parser.h"
 #include "pdf/pdf_export.h"
@@ -116,45 +117,8 @@ std::vector<Shape> Shapes() {
     };
 }
 
-// A field of /proc/self/status in KiB (VmHWM: the peak resident size).
-long StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.starts_with(prefix)) return std::atol(line.c_str() + prefix.size());
-    }
-    return 0;
-}
-
 // Starts a new peak: the kernel resets VmHWM to the current size.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// Runs this executable with args and returns what it printed.
-std::string RunSelf(std::vector<std::string> args) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    if (failed != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return output;
-}
 
 double ExportOnce(const fs::path& markdown, const fs::path& pdf) {
     const auto start = Clock::now();
@@ -177,7 +141,7 @@ int ExportChild(std::size_t index, std::size_t mebibytes) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }
-    const double peak = static_cast<double>(StatusKilobytes("VmHWM")) / 1024;
+    const double peak = static_cast<double>(wendle::bench::StatusKilobytes("VmHWM")) / 1024;
     std::error_code ignored;
     const double output = seconds < 0 ? 0 : static_cast<double>(fs::file_size(pdf, ignored)) / kMiB;
     fs::remove(markdown, ignored);
@@ -197,7 +161,7 @@ Measured Measure(const char* self, std::size_t shape, std::size_t mebibytes, int
     Measured best;
     for (int i = 0; i < runs; ++i) {
         Measured m;
-        std::sscanf(RunSelf({self, "--export", std::to_string(shape), std::to_string(mebibytes)}).c_str(), "%lf %lf %lf",
+        std::sscanf(wendle::bench::RunSelf({self, "--export", std::to_string(shape), std::to_string(mebibytes)}).c_str(), "%lf %lf %lf",
                     &m.seconds, &m.peak, &m.output);
         if (m.seconds < 0) return m;
         if (best.seconds < 0 || m.seconds < best.seconds) best.seconds = m.seconds;
