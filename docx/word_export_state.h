@@ -9,17 +9,14 @@
 #include <unordered_map>
 #include <utility>
 
+#include "docx/link_numbers.h"
 #include "markdown/shared_text.h"
 
 namespace wendle {
 
 struct WordExportState {
-    // External link target (exactly as in InlineRun::link) -> its number, given
-    // 1, 2, 3, ... in order of first use; the relationship id is "link" + number.
-    std::map<std::u16string, int> linkIds;
-    // The same numbers by hash, keyed by views of linkIds' keys (its nodes
-    // stay in place): found without comparing long addresses along the tree.
-    std::unordered_map<std::u16string_view, int> linkNumbers;
+    // External link targets, exactly as in InlineRun::link.
+    LinkNumbers links;
     // HeadingSlug of a heading -> its bookmark name "heading" + number; the
     // first heading with a slug owns it.
     std::map<std::u16string, std::string> headingBookmarks;

@@ -10,10 +10,10 @@ void ForEachWordRelationship(const WordExportState& state,
     visit({false, u"officeDocument", u"officeDocument", u"word/document.xml", false});
     visit({true, u"styles", u"styles", u"styles.xml", false});
     visit({true, u"numbering", u"numbering", u"numbering.xml", false});
-    for (const auto& [target, number] : state.linkIds) {
+    for (const auto& [target, number] : state.links.ByTarget()) {
         std::u16string id = u"link";
         for (const char ch : std::to_string(number)) id += static_cast<char16_t>(ch);
-        visit({true, std::move(id), u"hyperlink", target, true});
+        visit({true, std::move(id), u"hyperlink", std::u16string(target), true});
     }
 }
 
@@ -25,7 +25,7 @@ WordPackageContent BuildWordPackageContent(const Document& blocks) {
     content.parts.push_back({StylesPartName, StylesContentType, BuildStylesXml()});
     content.parts.push_back(
         {NumberingPartName, NumberingContentType, BuildNumberingXml(state.listStarts)});
-    content.relationships.reserve(3 + state.linkIds.size());
+    content.relationships.reserve(3 + state.links.size());
     ForEachWordRelationship(state, [&content](const WordRelationship& relationship) {
         content.relationships.push_back(relationship);
     });

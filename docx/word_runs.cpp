@@ -17,14 +17,12 @@ bool HasLineBreakOrTab(std::u16string_view target) {
 std::string ChooseHyperlinkAttribute(WordExportState& state, std::u16string_view link) {
     if (IsWebLink(link) && !HasLineBreakOrTab(link)) {
         // A target already numbered has parsed before.
-        auto known = state.linkNumbers.find(link);
-        if (known == state.linkNumbers.end()) {
+        int number = state.links.Find(link);
+        if (number == 0) {
             if (ParseUri(link, UriCanonicalize) < 0) return {};
-            const auto entry =
-                state.linkIds.emplace(std::u16string(link), static_cast<int>(state.linkIds.size()) + 1).first;
-            known = state.linkNumbers.emplace(entry->first, entry->second).first;
+            number = state.links.Add(link);
         }
-        return "r:id=\"link" + std::to_string(known->second) + "\"";
+        return "r:id=\"link" + std::to_string(number) + "\"";
     }
     if (!link.empty() && link.front() == u'#') {
         const auto bookmark = state.headingBookmarks.find(std::u16string(link.substr(1)));

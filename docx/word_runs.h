@@ -12,7 +12,7 @@
 namespace wendle {
 
 // The runs' XML in order; empty for no runs. Registers every external target
-// it links in state.linkIds.
+// it links in state.links.
 std::string WriteWordRuns(WordExportState& state, const InlineRuns& runs);
 
 // Same, appended to out.

@@ -209,7 +209,7 @@ TEST(BuildDocumentXml, LinksToHeadingsAndTheWeb) {
              state);
     EXPECT_NE(body.find("<w:hyperlink w:anchor=\"heading2\">"), std::string::npos);
     EXPECT_NE(body.find("<w:hyperlink r:id=\"link1\">"), std::string::npos);
-    EXPECT_EQ(state.linkIds.size(), 1u);
+    EXPECT_EQ(state.links.size(), 1u);
 }
 
 // Keeps every piece it is handed.
@@ -246,7 +246,7 @@ TEST(WriteDocumentXml, PiecesMakeTheWholePartAndStaySmall) {
     // Cut into slices, the run's text is escaped as it is in one go.
     const std::string escaped = EscapeXmlText(longText.substr(0, longText.find(u'\r')));
     EXPECT_NE(joined.find(escaped), std::string::npos);
-    EXPECT_EQ(pieceState.linkIds, wholeState.linkIds);
+    EXPECT_EQ(pieceState.links.ByTarget(), wholeState.links.ByTarget());
     EXPECT_EQ(pieceState.listStarts, wholeState.listStarts);
 }
 

@@ -78,9 +78,9 @@ TEST(WriteWordRuns, ExternalLinksAreNumberedByFirstUse) {
                 Span(u"c", 0, u"https://example.com/"), Span(u"d", 0, u"HTTPS://EXAMPLE.COM/")});
     EXPECT_EQ(xml, Linked("r:id=\"link1\"", "a") + Linked("r:id=\"link2\"", "b") +
                        Linked("r:id=\"link1\"", "c") + Linked("r:id=\"link3\"", "d"));
-    const std::map<std::u16string, int> expected{
-        {u"https://example.com/", 1}, {u"mailto:me@example.com", 2}, {u"HTTPS://EXAMPLE.COM/", 3}};
-    EXPECT_EQ(state.linkIds, expected);
+    const std::vector<std::pair<std::u16string_view, int>> byTarget{
+        {u"HTTPS://EXAMPLE.COM/", 3}, {u"https://example.com/", 1}, {u"mailto:me@example.com", 2}};
+    EXPECT_EQ(state.links.ByTarget(), byTarget);
 }
 
 // A link whose target would repeat in every run for more than the link itself
@@ -125,7 +125,7 @@ TEST(WriteWordRuns, TargetsWrittenAsPlainText) {
     for (const std::u16string& target : plainTargets) {
         EXPECT_EQ(WriteWordRuns(state, {Span(u"x", 0, target)}), Plain("x"));
     }
-    EXPECT_TRUE(state.linkIds.empty());
+    EXPECT_TRUE(state.links.empty());
 }
 
 }  // namespace
