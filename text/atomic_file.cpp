@@ -2,6 +2,26 @@
 
 namespace wendle {
 
+void ChunkedWriter::Add(std::string_view piece) {
+    if (buffer_.size() + piece.size() <= AtomicWriteChunkBytes) {
+        if (buffer_.empty()) buffer_.reserve(AtomicWriteChunkBytes);
+        buffer_ += piece;
+        return;
+    }
+    Flush();
+    if (piece.size() >= AtomicWriteChunkBytes) {
+        write_(piece);
+    } else {
+        buffer_ += piece;
+    }
+}
+
+void ChunkedWriter::Flush() {
+    if (buffer_.empty()) return;
+    write_(buffer_);
+    buffer_.clear();
+}
+
 std::u16string ParentFolder(std::u16string_view path) {
     std::size_t end = path.find_last_of(u"\\/");
     if (end == std::u16string_view::npos) return {};

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "text/atomic_file.h"
 #include "text/errors.h"
@@ -19,37 +20,52 @@ std::u16string NewGuidText() {
     return std::u16string(Utf16View(text, 38));
 }
 
-// Writes, flushes and closes; returns 0 or the Windows error code of the step
-// that failed.
-DWORD WriteAndClose(UniqueFile file, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, AtomicWriteChunkBytes));
-        DWORD written = 0;
-        if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) return GetLastError();
-        if (written == 0) return ERROR_WRITE_FAULT;
-        done += written;
+// Deletes the temporary file unless it has been moved over the target.
+struct DeleteUnlessKept {
+    const std::u16string& path;
+    bool kept = false;
+    ~DeleteUnlessKept() {
+        if (!kept) DeleteFileW(WideText(path));
     }
-    if (!FlushFileBuffers(file.get())) return GetLastError();
-    return 0;
-}
+};
 
 }  // namespace
 
 void WriteFileAtomically(const std::u16string& target, std::string_view bytes) {
+    WriteFileAtomicallyInPieces(target, [bytes](const BytePieces& add) { add(bytes); });
+}
+
+void WriteFileAtomicallyInPieces(const std::u16string& target, const std::function<void(const BytePieces&)>& write) {
     const std::u16string temporary = TemporaryPathFor(target, NewGuidText());
-    UniqueFile file(CreateFileW(WideText(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) ThrowLastSystemError("Could not create a file in this folder");
-    DWORD error = WriteAndClose(std::move(file), bytes);
-    if (error == 0 &&
-        !MoveFileExW(WideText(temporary), WideText(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = GetLastError();
+    DeleteUnlessKept cleanup{temporary};
+    {
+        UniqueFile file(CreateFileW(WideText(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            cleanup.kept = true;  // never created: nothing of ours to delete
+            ThrowLastSystemError("Could not create a file in this folder");
+        }
+        ChunkedWriter chunks([&file](std::string_view chunk) {
+            std::size_t done = 0;
+            while (done < chunk.size()) {
+                const DWORD part = static_cast<DWORD>(std::min(chunk.size() - done, AtomicWriteChunkBytes));
+                DWORD written = 0;
+                if (!WriteFile(file.get(), chunk.data() + done, part, &written, nullptr)) {
+                    ThrowLastSystemError("Could not save the output file");
+                }
+                if (written == 0) ThrowSystemError("Could not save the output file", ERROR_WRITE_FAULT);
+                done += written;
+            }
+        });
+        write([&chunks](std::string_view piece) { chunks.Add(piece); });
+        chunks.Flush();
+        if (!FlushFileBuffers(file.get())) ThrowLastSystemError("Could not save the output file");
     }
-    if (error != 0) {
-        DeleteFileW(WideText(temporary));
-        ThrowSystemError("Could not save the output file", error);
+    // Closed before the move: an open file cannot be renamed over the target.
+    if (!MoveFileExW(WideText(temporary), WideText(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ThrowLastSystemError("Could not save the output file");
     }
+    cleanup.kept = true;
 }
 
 }  // namespace wendle

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "host/text/pending_temporary_file.h"
@@ -71,12 +72,15 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// Returns 0 or the errno of the step that failed.
-int WriteFlushAndClose(FileDescriptor file, std::string_view bytes) {
-    if (const int error = WriteAll(file.get(), bytes); error != 0) return error;
-    if (::fsync(file.get()) != 0) return errno;
-    if (!file.reset()) return errno;
-    return 0;
+// Writes write's pieces to fd; raises the failure of a write.
+void WritePieces(int fd, const std::function<void(const BytePieces&)>& write) {
+    ChunkedWriter chunks([fd](std::string_view chunk) {
+        if (const int error = WriteAll(fd, chunk); error != 0) {
+            ThrowSystemError("Could not save the output file", static_cast<std::uint32_t>(error));
+        }
+    });
+    write([&chunks](std::string_view piece) { chunks.Add(piece); });
+    chunks.Flush();
 }
 
 // The folder part of a native path, "." when it has none.
@@ -123,22 +127,34 @@ void SyncFolder(const std::string& path) {
 }
 
 // A device or a FIFO: written in place, with nothing to flush.
-void WriteIntoNode(const std::string& path, std::string_view bytes) {
+void WriteIntoNode(const std::string& path, const std::function<void(const BytePieces&)>& write) {
     FileDescriptor node(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (!node) ThrowLastSystemError("Could not save the output file");
-    int error = WriteAll(node.get(), bytes);
-    if (!node.reset() && error == 0) error = errno;
-    if (error != 0) ThrowSystemError("Could not save the output file", static_cast<std::uint32_t>(error));
+    WritePieces(node.get(), write);
+    if (!node.reset()) ThrowLastSystemError("Could not save the output file");
 }
+
+// Removes the temporary file unless it has been renamed over the target.
+struct RemoveUnlessKept {
+    const std::string& path;
+    bool kept = false;
+    ~RemoveUnlessKept() {
+        if (!kept) ::unlink(path.c_str());
+    }
+};
 
 }  // namespace
 
 void WriteFileAtomically(const std::u16string& target, std::string_view bytes) {
+    WriteFileAtomicallyInPieces(target, [bytes](const BytePieces& add) { add(bytes); });
+}
+
+void WriteFileAtomicallyInPieces(const std::u16string& target, const std::function<void(const BytePieces&)>& write) {
     const std::string named = NativePath(target);
     struct stat info {};
     const bool exists = ::stat(named.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        WriteIntoNode(named, bytes);
+        WriteIntoNode(named, write);
         return;
     }
 
@@ -147,17 +163,18 @@ void WriteFileAtomically(const std::u16string& target, std::string_view bytes) {
     const PendingTemporaryFile pending(temporary);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file) ThrowLastSystemError("Could not create a file in this folder");
+    RemoveUnlessKept cleanup{temporary};
 
     // A replaced file keeps its permissions: saving must not widen who may read it.
     if (exists && S_ISREG(info.st_mode)) ::fchmod(file.get(), info.st_mode & 07777);
 
-    int error = WriteFlushAndClose(std::move(file), bytes);
+    WritePieces(file.get(), write);
+    int error = ::fsync(file.get()) != 0 ? errno : 0;
+    if (!file.reset() && error == 0) error = errno;
     if (error == 0 && IsReadOnlyFile(targetPath)) error = EACCES;
     if (error == 0 && ::rename(temporary.c_str(), targetPath.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        ThrowSystemError("Could not save the output file", static_cast<std::uint32_t>(error));
-    }
+    if (error != 0) ThrowSystemError("Could not save the output file", static_cast<std::uint32_t>(error));
+    cleanup.kept = true;
     SyncFolder(targetPath);
 }
 

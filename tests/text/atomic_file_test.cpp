@@ -69,6 +69,40 @@ TEST_F(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     ExpectNoTemporaryFiles(folder);
 }
 
+// Pieces of every size around the chunk make exactly their bytes; a writer
+// that fails halfway, after whole chunks have reached the disk, leaves the old
+// target and no temporary file, and its exception passes on.
+TEST_F(AtomicWrite, BytesInPieces) {
+    const std::string target = folder + "/pieces.bin";
+    testing::WriteBytes(target, "old bytes");
+    const std::size_t sizes[] = {0, 1, 7, AtomicWriteChunkBytes - 8, 8, AtomicWriteChunkBytes,
+                                 3, AtomicWriteChunkBytes + 5, 0, 2 * AtomicWriteChunkBytes - 1, 100};
+    std::string expected;
+    for (const std::size_t size : sizes) {
+        for (std::size_t i = 0; i < size; ++i) expected.push_back(static_cast<char>((expected.size() * 7) % 251));
+    }
+    const auto writeAll = [&](const BytePieces& add, bool failHalfway) {
+        std::size_t at = 0;
+        for (const std::size_t size : sizes) {
+            if (failHalfway && at > 2 * AtomicWriteChunkBytes) throw std::runtime_error("the document is refused");
+            add(std::string_view(expected).substr(at, size));
+            at += size;
+        }
+    };
+    try {
+        WriteFileAtomicallyInPieces(Utf16Path(target), [&](const BytePieces& add) { writeAll(add, true); });
+        ADD_FAILURE() << "the writer's failure was lost";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "the document is refused");
+    }
+    EXPECT_EQ(testing::ReadBytes(target), "old bytes");
+    ExpectNoTemporaryFiles(folder);
+
+    WriteFileAtomicallyInPieces(Utf16Path(target), [&](const BytePieces& add) { writeAll(add, false); });
+    EXPECT_EQ(testing::ReadBytes(target), expected);
+    ExpectNoTemporaryFiles(folder);
+}
+
 TEST_F(AtomicWrite, EmptyOutputCreatesAnEmptyFile) {
     const std::string target = folder + "/empty.md";
     SaveDocumentText(Utf16Path(target), DocumentText{});
