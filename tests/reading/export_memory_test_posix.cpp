@@ -166,10 +166,10 @@ TEST_P(ExportMemory, StaysWithinAGigabyteOrRefusesClearly) {
     EXPECT_LT(fs::file_size(output), limit);
 }
 
-// Rich Text to standard output is written as the parser goes: millions of
-// tiny paragraphs never stand in memory as one document (which took some 60
-// times the file).
-TEST(ExportMemoryStreamed, TinyParagraphsToStandardOutput) {
+// Rich Text is written as the parser goes, to standard output and to a file
+// alike: millions of tiny paragraphs never stand in memory as one document
+// (which took some 60 times the file).
+TEST(ExportMemoryStreamed, TinyParagraphsToRichText) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
 #endif
@@ -180,18 +180,23 @@ TEST(ExportMemoryStreamed, TinyParagraphsToStandardOutput) {
     const std::string markdown = Repeat("a\n\n", (std::size_t{8} << 20) / 3);
     testing::WriteBytes(input.string(), markdown);
 
-    const Watched run = RunWatched(exporter, {input.string(), "-"}, folder / "stderr.txt", folder / "out.rtf");
-    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
-    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
-    EXPECT_LT(run.peakBytes, 20 * markdown.size());
-    // Every paragraph, the last without its \par.
-    const std::string rtf = testing::ReadBytes(folder / "out.rtf");
-    std::size_t paragraphs = 0;
-    for (std::size_t at = rtf.find("{a}\\par "); at != std::string::npos; at = rtf.find("{a}\\par ", at + 1)) {
-        ++paragraphs;
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "to a file" : "to standard output");
+        const fs::path output = folder / (toFile ? "file.rtf" : "out.rtf");
+        const Watched run = toFile ? RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt")
+                                   : RunWatched(exporter, {input.string(), "-"}, folder / "stderr.txt", output);
+        ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+        ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
+        EXPECT_LT(run.peakBytes, 20 * markdown.size());
+        // Every paragraph, the last without its \par.
+        const std::string rtf = testing::ReadBytes(output);
+        std::size_t paragraphs = 0;
+        for (std::size_t at = rtf.find("{a}\\par "); at != std::string::npos; at = rtf.find("{a}\\par ", at + 1)) {
+            ++paragraphs;
+        }
+        EXPECT_EQ(paragraphs + 1, markdown.size() / 3);
+        EXPECT_TRUE(rtf.ends_with("{a}}"));
     }
-    EXPECT_EQ(paragraphs + 1, markdown.size() / 3);
-    EXPECT_TRUE(rtf.ends_with("{a}}"));
 }
 
 // A PDF is laid out as the parser goes too, and put together without

@@ -198,18 +198,24 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
     std::string where = Shown(line.input, "standard input");
     try {
         work->document = LoadInput(line.input, console);
-        if (line.output == StandardStream && line.format->stream != nullptr) {
-            // Parsed and written block by block: the document is never held
-            // whole. Parsing never fails, so what fails here is the writing.
+        if (line.format->stream != nullptr) {
+            // Parsed and written block by block: neither the document nor
+            // the output is ever held whole. What fails here is the writing,
+            // or the format refusing the document.
             where = Shown(line.output, "standard output");
-            line.format->stream(work->document.text,
-                                [&](std::string_view piece) { console.WriteStandardOutput(piece); });
+            const std::u16string_view text = work->document.text;
+            if (line.output == StandardStream) {
+                line.format->stream(text, [&](std::string_view piece) { console.WriteStandardOutput(piece); });
+            } else {
+                WriteFileAtomicallyInPieces(line.output,
+                                            [&](const BytePieces& add) { line.format->stream(text, add); });
+            }
             return ExitSuccess;
         }
         if (line.format->markdownBytes != nullptr) {
-            // Laid out block by block as the parser goes: the document's
-            // model is never held whole. Parsing never fails, so what fails
-            // here is the building or the writing.
+            // Built block by block as the parser goes: the document's model
+            // is never held whole. Parsing never fails, so what fails here is
+            // the building or the writing.
             where = Shown(line.output, "standard output");
             work->bytes = line.format->markdownBytes(work->document.text);
             std::u16string().swap(work->document.text);

@@ -17,8 +17,8 @@ struct ExportFormat {
     std::string_view extension;    // lower case, with the dot
     std::string_view description;  // for --help
     std::string (*bytes)(const Document& blocks);
-    // Optional: the same bytes in pieces, for standard output, straight from
-    // the Markdown text, which is parsed as the writing goes.
+    // Optional: the same bytes in pieces, straight from the Markdown text,
+    // which is parsed as the writing goes; used in place of bytes.
     void (*stream)(std::u16string_view markdown, const std::function<void(std::string_view)>& emit);
     // Used when bytes is null; such a format cannot go to standard output.
     void (*writeFile)(const Document& blocks, const std::u16string& path);
