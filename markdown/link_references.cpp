@@ -5,17 +5,19 @@
 namespace wendle {
 namespace {
 
-// Grows a table to keep it at most half full; slots are moved by hash.
-template <typename Slot>
-void GrowIfNeeded(std::vector<Slot>& slots, std::size_t count) {
+// Keeps a table at most half full: when count entries would fill more,
+// the table doubles and every entry, read in its order through hashOf, goes
+// to its new slot.
+template <typename Slot, typename HashOf>
+void GrowIfNeeded(std::vector<Slot>& slots, std::size_t count, HashOf hashOf) {
     if ((count + 1) * 2 <= slots.size()) return;
     std::vector<Slot> grown(slots.empty() ? 64 : slots.size() * 2);
     const std::size_t mask = grown.size() - 1;
-    for (const Slot& slot : slots) {
-        if (slot.destination == nullptr) continue;
-        std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
-        while (grown[i].destination != nullptr) i = (i + 1) & mask;
-        grown[i] = slot;
+    for (std::size_t entry = 0; entry < count; ++entry) {
+        const std::uint64_t hash = hashOf(entry);
+        std::size_t i = static_cast<std::size_t>(hash) & mask;
+        while (grown[i].entry != Slot{}.entry) i = (i + 1) & mask;
+        grown[i] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(entry)};
     }
     slots.swap(grown);
 }
@@ -24,36 +26,37 @@ void GrowIfNeeded(std::vector<Slot>& slots, std::size_t count) {
 
 const LinkDestination* LinkReferences::SharedDestination(std::u16string_view destination) {
     const std::uint64_t hash = HashText(destination);
-    GrowIfNeeded(destinationSlots_, destinations_.size());
+    GrowIfNeeded(destinationSlots_, destinations_.size(),
+                 [this](std::size_t entry) { return destinationHashes_[entry]; });
     const std::size_t mask = destinationSlots_.size() - 1;
+    const std::uint32_t check = CheckOf(hash);
     std::size_t i = static_cast<std::size_t>(hash) & mask;
-    for (; destinationSlots_[i].destination != nullptr; i = (i + 1) & mask) {
-        const DestinationSlot& slot = destinationSlots_[i];
-        if (slot.hash == hash && slot.destination->text == destination) return slot.destination;
+    for (; destinationSlots_[i].entry != kEmpty; i = (i + 1) & mask) {
+        const Slot slot = destinationSlots_[i];
+        if (slot.check == check && destinations_[slot.entry].text == destination) return &destinations_[slot.entry];
     }
-    const LinkDestination* shared =
-        &destinations_.emplace_back(LinkDestination{SharedText(destination), hash});
-    destinationSlots_[i] = DestinationSlot{hash, shared};
-    return shared;
+    destinationSlots_[i] = Slot{check, static_cast<std::uint32_t>(destinations_.size())};
+    destinationHashes_.push_back(hash);
+    return &destinations_.emplace_back(LinkDestination{SharedText(destination)});
 }
 
 void LinkReferences::Add(std::u16string_view label, std::u16string_view destination) {
     const std::uint64_t hash = LabelHash::Of(label);
     if (FindHashed(hash, [label](std::u16string_view stored) { return stored == label; }) != nullptr) return;
     const LinkDestination* shared = SharedDestination(destination);
-    GrowIfNeeded(labels_, labelCount_);
-    const std::size_t mask = labels_.size() - 1;
+    GrowIfNeeded(labelSlots_, labels_.size(), [this](std::size_t entry) { return labels_[entry].hash; });
+    const std::size_t mask = labelSlots_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash) & mask;
-    while (labels_[i].destination != nullptr) i = (i + 1) & mask;
-    labels_[i] = LabelSlot{hash, static_cast<std::uint32_t>(labelText_.size()),
-                           static_cast<std::uint32_t>(label.size()), shared};
+    while (labelSlots_[i].entry != kEmpty) i = (i + 1) & mask;
+    labelSlots_[i] = Slot{CheckOf(hash), static_cast<std::uint32_t>(labels_.size())};
+    labels_.push_back(LabelEntry{hash, static_cast<std::uint32_t>(labelText_.size()),
+                                 static_cast<std::uint32_t>(label.size()), shared});
     labelText_.append(label);
-    ++labelCount_;
     if (label.size() > longestLabel_) longestLabel_ = label.size();
 }
 
 const LinkDestination* LinkReferences::Find(std::u16string_view label) const {
-    if (labelCount_ == 0) return nullptr;
+    if (labels_.empty()) return nullptr;
     // NormalizeLabel, stopping as soon as the key outgrows every defined
     // label: nested brackets would otherwise normalise ever longer texts.
     std::u16string key;

@@ -50,7 +50,6 @@ struct LabelHash {
 
 struct LinkDestination {
     SharedText text;  // already unescaped; every run linked through it shares it
-    std::uint64_t hash = 0;
 };
 
 class LinkReferences {
@@ -66,43 +65,53 @@ public:
     // matches (called with a stored label of that hash) confirms it.
     template <typename Matches>
     const LinkDestination* FindHashed(std::uint64_t hash, Matches matches) const {
-        if (labels_.empty()) return nullptr;
-        const std::size_t mask = labels_.size() - 1;
+        if (labelSlots_.empty()) return nullptr;
+        const std::size_t mask = labelSlots_.size() - 1;
+        const std::uint32_t check = CheckOf(hash);
         for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-            const LabelSlot& slot = labels_[i];
-            if (slot.destination == nullptr) return nullptr;
-            if (slot.hash == hash && matches(std::u16string_view(labelText_).substr(slot.offset, slot.length))) {
-                return slot.destination;
+            const Slot slot = labelSlots_[i];
+            if (slot.entry == kEmpty) return nullptr;
+            if (slot.check != check) continue;
+            const LabelEntry& label = labels_[slot.entry];
+            if (matches(std::u16string_view(labelText_).substr(label.offset, label.length))) {
+                return label.destination;
             }
         }
     }
 
-    bool empty() const { return labelCount_ == 0; }
+    bool empty() const { return labels_.empty(); }
     std::size_t longestLabel() const { return longestLabel_; }
 
 private:
-    // Open addressing with linear probing over one flat array each, so that
-    // documents with a hundred thousand definitions stay cache-friendly.
-    struct LabelSlot {
+    // Open addressing with linear probing over one flat array per table, of
+    // eight-byte slots, so that a hundred thousand definitions keep their
+    // tables small enough for the caches. A slot holds the hash bits that
+    // its index does not use, to pass over most other keys without reading
+    // them; the key's text decides.
+    struct Slot {
+        std::uint32_t check = 0;
+        std::uint32_t entry = kEmpty;  // into labels_ or destinations_
+    };
+    struct LabelEntry {
         std::uint64_t hash = 0;
         std::uint32_t offset = 0;  // into labelText_
         std::uint32_t length = 0;
-        const LinkDestination* destination = nullptr;  // null: empty slot
+        const LinkDestination* destination = nullptr;
     };
-    struct DestinationSlot {
-        std::uint64_t hash = 0;
-        const LinkDestination* destination = nullptr;  // null: empty slot
-    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    // The table index comes from the low bits, so the check is the high ones.
+    static std::uint32_t CheckOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
     const LinkDestination* SharedDestination(std::u16string_view destination);
 
-    std::vector<LabelSlot> labels_;
+    std::vector<LabelEntry> labels_;  // in the order of definition
+    std::vector<Slot> labelSlots_;
     std::u16string labelText_;
-    std::size_t labelCount_ = 0;
     // Equal destinations share one entry, so that runs linked through
     // different labels to the same target compare by address.
     std::deque<LinkDestination> destinations_;
-    std::vector<DestinationSlot> destinationSlots_;
+    std::vector<std::uint64_t> destinationHashes_;  // one per destination, to grow the table
+    std::vector<Slot> destinationSlots_;
     // No normalised label is longer: a lookup stops normalising beyond it.
     std::size_t longestLabel_ = 0;
 };
