@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <set>
 
 #include "docx/styles_xml.h"
@@ -37,17 +38,6 @@ struct BodyWriter {
     std::set<std::u16string> bookmarkedSlugs;
 };
 
-void CollectHeadingBookmarks(const Document& blocks, WordExportState& state) {
-    int n = 0;
-    for (const Block& block : blocks) {
-        if (block.kind != BlockKind::Heading) continue;
-        std::u16string slug = HeadingSlug(block.inlines);
-        if (slug.empty()) continue;
-        ++n;
-        // A later heading with the same slug counts but keeps no name.
-        state.headingBookmarks.try_emplace(std::move(slug), "heading" + std::to_string(n));
-    }
-}
 
 void AppendNumber(XmlOutput& out, int number) {
     char digits[16];
@@ -207,31 +197,71 @@ void WriteParagraph(BodyWriter& writer, const Block& block) {
     out += "</w:p>";
 }
 
-void WritePart(const Document& blocks, WordExportState& state, XmlOutput& out) {
-    CollectHeadingBookmarks(blocks, state);
-    BodyWriter writer{state, out, {}, BulletNumberingId, 0, {}};
+void WriteOpening(XmlOutput& out) {
     out +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\""
         "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>";
-    for (const Block& block : blocks) {
-        if (block.kind != BlockKind::ListItem) writer.levels.fill(ListLevel{});
-        switch (block.kind) {
-        case BlockKind::Table: WriteTable(writer, block); break;
-        case BlockKind::Paragraph:
-        case BlockKind::Heading:
-        case BlockKind::CodeBlock:
-        case BlockKind::ThematicBreak:
-        case BlockKind::ListItem: WriteParagraph(writer, block); break;
-        }
+}
+
+void WriteBlock(BodyWriter& writer, const Block& block) {
+    if (block.kind != BlockKind::ListItem) writer.levels.fill(ListLevel{});
+    switch (block.kind) {
+    case BlockKind::Table: WriteTable(writer, block); break;
+    case BlockKind::Paragraph:
+    case BlockKind::Heading:
+    case BlockKind::CodeBlock:
+    case BlockKind::ThematicBreak:
+    case BlockKind::ListItem: WriteParagraph(writer, block); break;
     }
+}
+
+void WriteClosing(XmlOutput& out) {
     out +=
         "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
         "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
         "</w:sectPr></w:body></w:document>";
 }
 
+void WritePart(const Document& blocks, WordExportState& state, XmlOutput& out) {
+    HeadingBookmarks bookmarks(state);
+    for (const Block& block : blocks) bookmarks.Add(block);
+    BodyWriter writer{state, out, {}, BulletNumberingId, 0, {}};
+    WriteOpening(out);
+    for (const Block& block : blocks) WriteBlock(writer, block);
+    WriteClosing(out);
+}
+
 }  // namespace
+
+void HeadingBookmarks::Add(const Block& block) {
+    if (block.kind != BlockKind::Heading) return;
+    std::u16string slug = HeadingSlug(block.inlines);
+    if (slug.empty()) return;
+    ++headings_;
+    // A later heading with the same slug counts but keeps no name.
+    state_.headingBookmarks.try_emplace(std::move(slug), "heading" + std::to_string(headings_));
+}
+
+struct DocumentXmlWriter::Body {
+    XmlOutput out;
+    BodyWriter writer;
+    Body(WordExportState& state, ByteSink& sink) : out(sink), writer{state, out, {}, BulletNumberingId, 0, {}} {}
+};
+
+DocumentXmlWriter::DocumentXmlWriter(WordExportState& state, ByteSink& sink)
+    : body_(std::make_unique<Body>(state, sink)) {
+    WriteOpening(body_->out);
+}
+
+DocumentXmlWriter::~DocumentXmlWriter() = default;
+
+void DocumentXmlWriter::Add(const Block& block) { WriteBlock(body_->writer, block); }
+
+void DocumentXmlWriter::Finish() {
+    WriteClosing(body_->out);
+    body_->out.Flush();
+}
 
 void WriteDocumentXml(const Document& blocks, WordExportState& state, ByteSink& sink) {
     XmlOutput out(sink);

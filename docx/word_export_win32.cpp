@@ -157,7 +157,8 @@ void SerializeWordPackage(IOpcFactory* factory, IOpcPackage* package, const std:
                                                static_cast<std::size_t>(stat.cbSize.QuadPart)));
 }
 
-void ExportWordDocument(const std::u16string& path, const Document& blocks) {
+void ExportWordPackage(const std::u16string& path,
+                       const std::function<void(WordExportState& state, ByteSink& sink)>& writeBody) {
     const ComPtr<IOpcFactory> factory = CreateOpcFactory();
     ComPtr<IOpcPackage> package;
     CheckHResult(factory->CreatePackage(package.GetAddressOf()), "Could not create the Word package");
@@ -172,7 +173,7 @@ void ExportWordDocument(const std::u16string& path, const Document& blocks) {
     {
         const ComPtr<IStream> stream = WordPartStream(documentPart.Get());
         StreamSink body(stream.Get());
-        WriteDocumentXml(blocks, state, body);
+        writeBody(state, body);
         body.Finish();
     }
     AddWordPart(factory.Get(), parts.Get(), StylesPartName, StylesContentType, BuildStylesXml());

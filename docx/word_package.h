@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docx/word_export_state.h"
+#include "docx/xml_output.h"
 #include "markdown/document_model.h"
 
 namespace wendle {
@@ -49,6 +50,14 @@ struct WordPackageContent {
     std::vector<WordPart> parts;  // document, styles, numbering
     std::vector<WordRelationship> relationships;  // as ForEachWordRelationship gives them
 };
+
+// Writes the package whose body writeBody hands to its sink piece by piece,
+// filling state as WriteDocumentXml does; then the other parts and the
+// relationships. Each host packages it its own way. Raises a runtime error
+// with the user-facing message; on failure an existing file at path is left
+// as it was.
+void ExportWordPackage(const std::u16string& path,
+                       const std::function<void(WordExportState& state, ByteSink& sink)>& writeBody);
 
 // The three parts whole in memory and the relationships, for checking them;
 // the export streams the body into its package instead. Raises only what

@@ -53,11 +53,12 @@ void SerializeWordPackage(OpcPackage& package, const std::u16string& path) {
     WriteFileAtomically(path, bytes);
 }
 
-void ExportWordDocument(const std::u16string& path, const Document& blocks) {
+void ExportWordPackage(const std::u16string& path,
+                       const std::function<void(WordExportState& state, ByteSink& sink)>& writeBody) {
     OpcPackage package;
     WordExportState state;
     PartSink body(AddWordPart(package, DocumentPartName, DocumentContentType, {}));
-    WriteDocumentXml(blocks, state, body);
+    writeBody(state, body);
     AddWordPart(package, StylesPartName, StylesContentType, BuildStylesXml());
     AddWordPart(package, NumberingPartName, NumberingContentType, BuildNumberingXml(state.listStarts));
     ForEachWordRelationship(state, [&package](const WordRelationship& relationship) {

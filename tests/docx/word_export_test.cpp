@@ -8,10 +8,12 @@
 #include "docx/document_xml.h"
 #include "docx/styles_xml.h"
 #include "docx/word_export.h"
+#include "markdown/markdown_parser.h"
 #include "tests/docx/blocks.h"
 #include "tests/docx/package_reader.h"
 #include "tests/docx/zip_directory.h"
 #include "tests/support/test_files.h"
+#include "text/utf8.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -149,6 +151,31 @@ TEST_F(WordExport, OneHyperlinkRelationshipPerTarget) {
     };
     EXPECT_EQ(links, expected);
     EXPECT_EQ(package->relationships.size(), 6u);
+}
+
+// Parsed as it is written, the Markdown makes the package that its whole
+// model makes, part for part: links to a heading further on included, which
+// the first reading finds.
+TEST_F(WordExport, MarkdownStreamedMakesTheSamePackage) {
+    const std::u16string markdown =
+        DecodeUtf8("[on](#later) [web](https://example.com/) [twice](#later)\n\n1. one\n2. two\n\n# Later\n\n"
+                   "# Later\n\n| a | b |\n|---|---|\n| [c](https://example.com/) | d |\n\n" +
+                   JoinedCorpus());
+    const std::string streamed = folder + "/streamed.docx";
+    const std::string whole = folder + "/whole.docx";
+    ExportMarkdownAsWordDocument(Utf16Path(streamed), markdown);
+    ASSERT_EQ(ExportError(whole, ParseMarkdown(markdown)), "");
+    const auto streamedEntries = ReadZipDirectory(ReadBytes(streamed));
+    const auto wholeEntries = ReadZipDirectory(ReadBytes(whole));
+    ASSERT_EQ(streamedEntries.size(), 6u);
+    ASSERT_EQ(streamedEntries.size(), wholeEntries.size());
+    for (const auto& [name, entry] : wholeEntries) {
+        const auto other = streamedEntries.find(name);
+        ASSERT_NE(other, streamedEntries.end()) << name;
+        EXPECT_EQ(other->second.crc32, entry.crc32) << name;
+        EXPECT_EQ(other->second.size, entry.size) << name;
+    }
+    ExpectOnly({"streamed.docx", "whole.docx"});
 }
 
 TEST_F(WordExport, FailuresLeaveTheDestinationAlone) {
