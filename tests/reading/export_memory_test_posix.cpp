@@ -166,10 +166,10 @@ TEST_P(ExportMemory, StaysWithinAGigabyteOrRefusesClearly) {
     EXPECT_LT(fs::file_size(output), limit);
 }
 
-// Rich Text is written as the parser goes, to standard output and to a file
-// alike: millions of tiny paragraphs never stand in memory as one document
-// (which took some 60 times the file).
-TEST(ExportMemoryStreamed, TinyParagraphsToRichText) {
+// Rich Text and Word are written as the parser goes, to standard output and
+// to files alike: millions of tiny paragraphs never stand in memory as one
+// document (which took some 60 times the file).
+TEST(ExportMemoryStreamed, TinyParagraphsWrittenAsParsed) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
 #endif
@@ -180,16 +180,19 @@ TEST(ExportMemoryStreamed, TinyParagraphsToRichText) {
     const std::string markdown = Repeat("a\n\n", (std::size_t{8} << 20) / 3);
     testing::WriteBytes(input.string(), markdown);
 
-    for (const bool toFile : {false, true}) {
-        SCOPED_TRACE(toFile ? "to a file" : "to standard output");
-        const fs::path output = folder / (toFile ? "file.rtf" : "out.rtf");
-        const Watched run = toFile ? RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt")
-                                   : RunWatched(exporter, {input.string(), "-"}, folder / "stderr.txt", output);
+    for (const char* output : {"-", "file.rtf", "file.docx"}) {
+        SCOPED_TRACE(output);
+        const bool toStandardOutput = std::string_view(output) == "-";
+        const fs::path written = folder / (toStandardOutput ? "out.rtf" : output);
+        const Watched run = toStandardOutput
+                                ? RunWatched(exporter, {input.string(), "-"}, folder / "stderr.txt", written)
+                                : RunWatched(exporter, {input.string(), written.string()}, folder / "stderr.txt");
         ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
         ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
         EXPECT_LT(run.peakBytes, 20 * markdown.size());
+        if (written.extension() != ".rtf") continue;
         // Every paragraph, the last without its \par.
-        const std::string rtf = testing::ReadBytes(output);
+        const std::string rtf = testing::ReadBytes(written);
         std::size_t paragraphs = 0;
         for (std::size_t at = rtf.find("{a}\\par "); at != std::string::npos; at = rtf.find("{a}\\par ", at + 1)) {
             ++paragraphs;

@@ -212,6 +212,13 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
             }
             return ExitSuccess;
         }
+        if (line.format->writeMarkdownFile != nullptr) {
+            // Written block by block as the parser goes: the document's model
+            // is never held whole.
+            where = Shown(line.output, "standard output");
+            line.format->writeMarkdownFile(work->document.text, line.output);
+            return ExitSuccess;
+        }
         if (line.format->markdownBytes != nullptr) {
             // Built block by block as the parser goes: the document's model
             // is never held whole. Parsing never fails, so what fails here is

@@ -13,12 +13,17 @@ void WriteWordFile(const Document& blocks, const std::u16string& path) {
     ExportWordDocument(path, blocks);
 }
 
+void WriteWordFileFromMarkdown(std::u16string_view markdown, const std::u16string& path) {
+    ExportMarkdownAsWordDocument(path, markdown);
+}
+
 // One row per format. A new format adds its row here and its library to
 // tools/export/CMakeLists.txt.
 const std::array Formats{
     ExportFormat{"rtf", ".rtf", "Rich Text, as the Reading view shows it", &BuildReadingRtf, &StreamMarkdownAsReadingRtf,
                  nullptr},
-    ExportFormat{"docx", ".docx", "Word document", nullptr, nullptr, &WriteWordFile},
+    ExportFormat{"docx", ".docx", "Word document", nullptr, nullptr, &WriteWordFile, nullptr,
+                 &WriteWordFileFromMarkdown},
     ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr, nullptr,
                  &RenderMarkdownAsPdf},
 };

@@ -26,6 +26,9 @@ struct ExportFormat {
     // the building goes; used in place of bytes for files and standard output
     // alike when there is no stream.
     std::string (*markdownBytes)(std::u16string_view markdown) = nullptr;
+    // Optional: the file at a path straight from the Markdown text, which is
+    // parsed as the writing goes; used in place of writeFile.
+    void (*writeMarkdownFile)(std::u16string_view markdown, const std::u16string& path) = nullptr;
 };
 
 std::span<const ExportFormat> ExportFormats();
