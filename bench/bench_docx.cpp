@@ -25,7 +25,6 @@
 #include "bench/child_process.h"
 #include "bench/corpus_text.h"
 #include "docx/word_export.h"
-#include "markdown/markdown_parser.h"
 #include "text/document_text.h"
 
 extern char** environ;
@@ -42,10 +41,11 @@ constexpr std::size_t kMiB = 1024 * 1024;
 
 std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
 
-// Load, parse and export, as the exporter does for a file.
+// Load, then parse and export block by block, as the exporter does for a
+// file.
 void Export(const std::string& input, const std::string& output) {
     const wendle::DocumentText text = wendle::LoadDocumentText(Wide(input));
-    wendle::ExportWordDocument(Wide(output), wendle::ParseMarkdown(text.text));
+    wendle::ExportMarkdownAsWordDocument(Wide(output), text.text);
 }
 
 double ExportSeconds(const std::string& input, const std::string& output) {
