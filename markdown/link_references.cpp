@@ -1,62 +1,81 @@
 #include "markdown/link_references.h"
 
+#include <bit>
+
 #include "markdown/link_targets.h"
 
 namespace wendle {
 namespace {
 
-// Keeps a table at most half full: when count entries would fill more,
-// the table doubles and every entry, read in its order through hashOf, goes
-// to its new slot.
-template <typename Slot, typename HashOf>
-void GrowIfNeeded(std::vector<Slot>& slots, std::size_t count, HashOf hashOf) {
-    if ((count + 1) * 2 <= slots.size()) return;
-    std::vector<Slot> grown(slots.empty() ? 64 : slots.size() * 2);
-    const std::size_t mask = grown.size() - 1;
-    for (std::size_t entry = 0; entry < count; ++entry) {
-        const std::uint64_t hash = hashOf(entry);
-        std::size_t i = static_cast<std::size_t>(hash) & mask;
-        while (grown[i].entry != Slot{}.entry) i = (i + 1) & mask;
-        grown[i] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(entry)};
-    }
-    slots.swap(grown);
-}
+// Slots enough to keep count keys at most half full, a power of two.
+std::size_t TableSize(std::size_t count) { return std::bit_ceil(std::max<std::size_t>(count * 2, 64)); }
+
+// How many definitions ahead Finish asks for the slots it will probe.
+constexpr std::size_t kFetchAhead = 16;
 
 }  // namespace
 
-const LinkDestination* LinkReferences::SharedDestination(std::u16string_view destination) {
-    const std::uint64_t hash = HashText(destination);
-    GrowIfNeeded(destinationSlots_, destinations_.size(),
-                 [this](std::size_t entry) { return destinationHashes_[entry]; });
+void LinkReferences::Add(std::u16string_view label, std::u16string_view destination) {
+    labels_.push_back(LabelEntry{LabelHash::Of(label), static_cast<std::uint32_t>(labelText_.size()),
+                                 static_cast<std::uint32_t>(label.size()), nullptr});
+    labelText_.append(label);
+    pending_.push_back(PendingDestination{HashText(destination), static_cast<std::uint32_t>(pendingText_.size()),
+                                          static_cast<std::uint32_t>(destination.size())});
+    pendingText_.append(destination);
+    if (label.size() > longestLabel_) longestLabel_ = label.size();
+}
+
+void LinkReferences::Finish() {
+    if (labels_.empty()) return;
+    labelSlots_.assign(TableSize(labels_.size()), Slot{});
+    destinationSlots_.assign(TableSize(labels_.size()), Slot{});
+    const std::size_t labelMask = labelSlots_.size() - 1;
+    const std::size_t destinationMask = destinationSlots_.size() - 1;
+    for (std::size_t entry = 0; entry < labels_.size(); ++entry) {
+        if (entry + kFetchAhead < labels_.size()) {
+            __builtin_prefetch(&labelSlots_[labels_[entry + kFetchAhead].hash & labelMask], 1);
+            __builtin_prefetch(&destinationSlots_[pending_[entry + kFetchAhead].hash & destinationMask], 1);
+        }
+        if (InsertLabel(static_cast<std::uint32_t>(entry))) {
+            labels_[entry].destination = SharedDestination(pending_[entry]);
+        }
+    }
+    pending_ = {};
+    pendingText_ = {};
+}
+
+// False when the label has a slot already: an earlier definition.
+bool LinkReferences::InsertLabel(std::uint32_t entry) {
+    const LabelEntry& label = labels_[entry];
+    const std::u16string_view text = std::u16string_view(labelText_).substr(label.offset, label.length);
+    const std::uint32_t check = CheckOf(label.hash);
+    const std::size_t mask = labelSlots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(label.hash) & mask;
+    for (; labelSlots_[i].entry != kEmpty; i = (i + 1) & mask) {
+        const Slot slot = labelSlots_[i];
+        if (slot.check != check) continue;
+        const LabelEntry& other = labels_[slot.entry];
+        if (std::u16string_view(labelText_).substr(other.offset, other.length) == text) return false;
+    }
+    labelSlots_[i] = Slot{check, entry};
+    return true;
+}
+
+const LinkDestination* LinkReferences::SharedDestination(const PendingDestination& pending) {
+    const std::u16string_view destination = std::u16string_view(pendingText_).substr(pending.offset, pending.length);
+    const std::uint32_t check = CheckOf(pending.hash);
     const std::size_t mask = destinationSlots_.size() - 1;
-    const std::uint32_t check = CheckOf(hash);
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    std::size_t i = static_cast<std::size_t>(pending.hash) & mask;
     for (; destinationSlots_[i].entry != kEmpty; i = (i + 1) & mask) {
         const Slot slot = destinationSlots_[i];
         if (slot.check == check && destinations_[slot.entry].text == destination) return &destinations_[slot.entry];
     }
     destinationSlots_[i] = Slot{check, static_cast<std::uint32_t>(destinations_.size())};
-    destinationHashes_.push_back(hash);
     return &destinations_.emplace_back(LinkDestination{SharedText(destination)});
 }
 
-void LinkReferences::Add(std::u16string_view label, std::u16string_view destination) {
-    const std::uint64_t hash = LabelHash::Of(label);
-    if (FindHashed(hash, [label](std::u16string_view stored) { return stored == label; }) != nullptr) return;
-    const LinkDestination* shared = SharedDestination(destination);
-    GrowIfNeeded(labelSlots_, labels_.size(), [this](std::size_t entry) { return labels_[entry].hash; });
-    const std::size_t mask = labelSlots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
-    while (labelSlots_[i].entry != kEmpty) i = (i + 1) & mask;
-    labelSlots_[i] = Slot{CheckOf(hash), static_cast<std::uint32_t>(labels_.size())};
-    labels_.push_back(LabelEntry{hash, static_cast<std::uint32_t>(labelText_.size()),
-                                 static_cast<std::uint32_t>(label.size()), shared});
-    labelText_.append(label);
-    if (label.size() > longestLabel_) longestLabel_ = label.size();
-}
-
 const LinkDestination* LinkReferences::Find(std::u16string_view label) const {
-    if (labels_.empty()) return nullptr;
+    if (labelSlots_.empty()) return nullptr;
     // NormalizeLabel, stopping as soon as the key outgrows every defined
     // label: nested brackets would otherwise normalise ever longer texts.
     std::u16string key;

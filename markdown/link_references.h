@@ -52,11 +52,16 @@ struct LinkDestination {
     SharedText text;  // already unescaped; every run linked through it shares it
 };
 
+// Definitions are added first, then Finish makes the tables, once, sized
+// for all of them: the block parser finds every definition before it parses
+// any inline, and filling tables of known size in one pass saves growing
+// them and lets each slot be fetched ahead of its use.
 class LinkReferences {
 public:
     // Records label (already normalised) -> destination unless the label is
-    // defined already: the first definition stays.
+    // defined already: the first definition stays. Found once Finish has run.
     void Add(std::u16string_view label, std::u16string_view destination);
+    void Finish();
 
     // The destination of a label as written between the brackets, or null.
     const LinkDestination* Find(std::u16string_view label) const;
@@ -79,7 +84,7 @@ public:
         }
     }
 
-    bool empty() const { return labels_.empty(); }
+    bool empty() const { return labelSlots_.empty(); }
     std::size_t longestLabel() const { return longestLabel_; }
 
 private:
@@ -99,18 +104,28 @@ private:
         const LinkDestination* destination = nullptr;
     };
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    // An added definition's destination until Finish.
+    struct PendingDestination {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0;  // into pendingText_
+        std::uint32_t length = 0;
+    };
     // The table index comes from the low bits, so the check is the high ones.
     static std::uint32_t CheckOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-    const LinkDestination* SharedDestination(std::u16string_view destination);
+    bool InsertLabel(std::uint32_t entry);
+    const LinkDestination* SharedDestination(const PendingDestination& destination);
 
-    std::vector<LabelEntry> labels_;  // in the order of definition
+    // In the order of definition; a label defined again keeps its entry but
+    // gets no slot.
+    std::vector<LabelEntry> labels_;
     std::vector<Slot> labelSlots_;
     std::u16string labelText_;
+    std::vector<PendingDestination> pending_;  // one per entry of labels_ until Finish
+    std::u16string pendingText_;
     // Equal destinations share one entry, so that runs linked through
     // different labels to the same target compare by address.
     std::deque<LinkDestination> destinations_;
-    std::vector<std::uint64_t> destinationHashes_;  // one per destination, to grow the table
     std::vector<Slot> destinationSlots_;
     // No normalised label is longer: a lookup stops normalising beyond it.
     std::size_t longestLabel_ = 0;

@@ -264,6 +264,7 @@ BlockParser::BlockParser(std::u16string_view text) : text_(text), lines_(text, l
         references_ = LinkReferences();
         FindDefinitionsAndFences();
     }
+    references_.Finish();
 }
 
 void BlockParser::LeadingRuns::Take(InlineRuns& runs) {

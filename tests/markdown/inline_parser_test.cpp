@@ -20,6 +20,7 @@ std::string Runs(std::u16string_view text) {
     references.Add(u"ref", u"/ref-target");
     references.Add(u"foo bar", u"/foo-bar");
     references.Add(u"empty", u"");
+    references.Finish();
     InlineRuns runs;
     ParseInlines(runs, text, references);
     return test::Describe(runs);

@@ -31,6 +31,7 @@ TEST(LinkReferences, LabelsWithEqualHashBitsAreToldApartByText) {
     LinkReferences references;
     references.Add(u"xkhaayu", u"/x");
     references.Add(u"cxezyqc", u"/c");
+    references.Finish();
     EXPECT_EQ(DestinationOf(references, u"xkhaayu"), "/x");
     EXPECT_EQ(DestinationOf(references, u"cxezyqc"), "/c");
     EXPECT_EQ(DestinationOf(references, u"XKHAAYU"), "/x");
@@ -44,13 +45,14 @@ TEST(LinkReferences, FirstDefinitionWinsAndEqualDestinationsAreShared) {
     references.Add(u"a", u"/two");
     references.Add(u"b", u"/one");
     references.Add(u"c", u"/three");
+    references.Finish();
     EXPECT_EQ(DestinationOf(references, u"A"), "/one");
     EXPECT_EQ(references.Find(u"a"), references.Find(u"b"));
     EXPECT_NE(references.Find(u"a"), references.Find(u"c"));
     EXPECT_EQ(references.longestLabel(), 1U);
 }
 
-TEST(LinkReferences, ManyDefinitionsThroughEveryGrowth) {
+TEST(LinkReferences, ManyDefinitions) {
     LinkReferences references;
     constexpr int kCount = 5000;
     for (int i = 0; i < kCount; ++i) {
@@ -58,6 +60,7 @@ TEST(LinkReferences, ManyDefinitionsThroughEveryGrowth) {
         // Every third definition repeats an earlier destination.
         references.Add(u"label " + number, u"/target/" + Number(i % 3 == 2 ? i - 1 : i));
     }
+    references.Finish();
     for (int i = 0; i < kCount; ++i) {
         const std::string expected = "/target/" + std::to_string(i % 3 == 2 ? i - 1 : i);
         ASSERT_EQ(DestinationOf(references, u"Label " + Number(i)), expected) << i;
