@@ -16,11 +16,12 @@ constexpr std::size_t kFetchAhead = 16;
 }  // namespace
 
 void LinkReferences::Add(std::u16string_view label, std::u16string_view destination) {
-    labels_.push_back(LabelEntry{LabelHash::Of(label), static_cast<std::uint32_t>(labelText_.size()),
+    labels_.push_back(LabelEntry{static_cast<std::uint32_t>(labelText_.size()),
                                  static_cast<std::uint32_t>(label.size()), nullptr});
     labelText_.append(label);
-    pending_.push_back(PendingDestination{HashText(destination), static_cast<std::uint32_t>(pendingText_.size()),
-                                          static_cast<std::uint32_t>(destination.size())});
+    pending_.push_back(Pending{LabelHash::Of(label), HashText(destination),
+                               static_cast<std::uint32_t>(pendingText_.size()),
+                               static_cast<std::uint32_t>(destination.size())});
     pendingText_.append(destination);
     if (label.size() > longestLabel_) longestLabel_ = label.size();
 }
@@ -28,16 +29,19 @@ void LinkReferences::Add(std::u16string_view label, std::u16string_view destinat
 void LinkReferences::Finish() {
     if (labels_.empty()) return;
     labelSlots_.assign(TableSize(labels_.size()), Slot{});
-    destinationSlots_.assign(TableSize(labels_.size()), Slot{});
+    // Needed only to share equal destinations while the labels go in.
+    std::vector<Slot> destinationSlots(TableSize(labels_.size()));
     const std::size_t labelMask = labelSlots_.size() - 1;
-    const std::size_t destinationMask = destinationSlots_.size() - 1;
+    const std::size_t destinationMask = destinationSlots.size() - 1;
     for (std::size_t entry = 0; entry < labels_.size(); ++entry) {
         if (entry + kFetchAhead < labels_.size()) {
-            __builtin_prefetch(&labelSlots_[labels_[entry + kFetchAhead].hash & labelMask], 1);
-            __builtin_prefetch(&destinationSlots_[pending_[entry + kFetchAhead].hash & destinationMask], 1);
+            const Pending& ahead = pending_[entry + kFetchAhead];
+            __builtin_prefetch(&labelSlots_[ahead.labelHash & labelMask], 1);
+            __builtin_prefetch(&destinationSlots[ahead.destinationHash & destinationMask], 1);
         }
-        if (InsertLabel(static_cast<std::uint32_t>(entry))) {
-            labels_[entry].destination = SharedDestination(pending_[entry]);
+        const Pending& pending = pending_[entry];
+        if (InsertLabel(static_cast<std::uint32_t>(entry), pending.labelHash)) {
+            labels_[entry].destination = SharedDestination(pending, destinationSlots);
         }
     }
     pending_ = {};
@@ -45,12 +49,12 @@ void LinkReferences::Finish() {
 }
 
 // False when the label has a slot already: an earlier definition.
-bool LinkReferences::InsertLabel(std::uint32_t entry) {
+bool LinkReferences::InsertLabel(std::uint32_t entry, std::uint64_t hash) {
     const LabelEntry& label = labels_[entry];
     const std::u16string_view text = std::u16string_view(labelText_).substr(label.offset, label.length);
-    const std::uint32_t check = CheckOf(label.hash);
+    const std::uint32_t check = CheckOf(hash);
     const std::size_t mask = labelSlots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(label.hash) & mask;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
     for (; labelSlots_[i].entry != kEmpty; i = (i + 1) & mask) {
         const Slot slot = labelSlots_[i];
         if (slot.check != check) continue;
@@ -61,16 +65,17 @@ bool LinkReferences::InsertLabel(std::uint32_t entry) {
     return true;
 }
 
-const LinkDestination* LinkReferences::SharedDestination(const PendingDestination& pending) {
-    const std::u16string_view destination = std::u16string_view(pendingText_).substr(pending.offset, pending.length);
-    const std::uint32_t check = CheckOf(pending.hash);
-    const std::size_t mask = destinationSlots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(pending.hash) & mask;
-    for (; destinationSlots_[i].entry != kEmpty; i = (i + 1) & mask) {
-        const Slot slot = destinationSlots_[i];
+const LinkDestination* LinkReferences::SharedDestination(const Pending& pending, std::vector<Slot>& slots) {
+    const std::u16string_view destination =
+        std::u16string_view(pendingText_).substr(pending.destinationOffset, pending.destinationLength);
+    const std::uint32_t check = CheckOf(pending.destinationHash);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(pending.destinationHash) & mask;
+    for (; slots[i].entry != kEmpty; i = (i + 1) & mask) {
+        const Slot slot = slots[i];
         if (slot.check == check && destinations_[slot.entry].text == destination) return &destinations_[slot.entry];
     }
-    destinationSlots_[i] = Slot{check, static_cast<std::uint32_t>(destinations_.size())};
+    slots[i] = Slot{check, static_cast<std::uint32_t>(destinations_.size())};
     return &destinations_.emplace_back(LinkDestination{SharedText(destination)});
 }
 

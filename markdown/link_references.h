@@ -98,35 +98,34 @@ private:
         std::uint32_t entry = kEmpty;  // into labels_ or destinations_
     };
     struct LabelEntry {
-        std::uint64_t hash = 0;
         std::uint32_t offset = 0;  // into labelText_
         std::uint32_t length = 0;
         const LinkDestination* destination = nullptr;
     };
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-    // An added definition's destination until Finish.
-    struct PendingDestination {
-        std::uint64_t hash = 0;
-        std::uint32_t offset = 0;  // into pendingText_
-        std::uint32_t length = 0;
+    // What an added definition needs until Finish.
+    struct Pending {
+        std::uint64_t labelHash = 0;
+        std::uint64_t destinationHash = 0;
+        std::uint32_t destinationOffset = 0;  // into pendingText_
+        std::uint32_t destinationLength = 0;
     };
     // The table index comes from the low bits, so the check is the high ones.
     static std::uint32_t CheckOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-    bool InsertLabel(std::uint32_t entry);
-    const LinkDestination* SharedDestination(const PendingDestination& destination);
+    bool InsertLabel(std::uint32_t entry, std::uint64_t hash);
+    const LinkDestination* SharedDestination(const Pending& pending, std::vector<Slot>& slots);
 
     // In the order of definition; a label defined again keeps its entry but
     // gets no slot.
     std::vector<LabelEntry> labels_;
     std::vector<Slot> labelSlots_;
     std::u16string labelText_;
-    std::vector<PendingDestination> pending_;  // one per entry of labels_ until Finish
-    std::u16string pendingText_;
+    std::vector<Pending> pending_;  // one per entry of labels_ until Finish
+    std::u16string pendingText_;    // the destinations, until Finish
     // Equal destinations share one entry, so that runs linked through
     // different labels to the same target compare by address.
     std::deque<LinkDestination> destinations_;
-    std::vector<Slot> destinationSlots_;
     // No normalised label is longer: a lookup stops normalising beyond it.
     std::size_t longestLabel_ = 0;
 };
