@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,9 +73,13 @@ private:
 
     std::vector<Part> parts_;
     std::vector<std::string> types_;
-    // A deque keeps its elements in place, so ids_ can view their ids.
     std::deque<Relationship> relationships_;
-    std::set<std::pair<int, std::string_view>> ids_;
+    // relationships_ by source and id: open addressing over indexes + 1 (0 is
+    // an empty slot), at most half full, so that a new id is checked in about
+    // one probe however many links the package has.
+    std::vector<std::uint32_t> idSlots_;
+
+    std::size_t IdSlot(int source, std::string_view id) const;
 };
 
 }  // namespace wendle

@@ -268,6 +268,19 @@ TEST_F(WordExport, RelationshipStepsRaiseTheirMessages) {
                            "Could not write a Word relationship (error "));
     EXPECT_TRUE(StartsWith(message(u"1link", u"https://example.com/", true),
                            "Could not write a Word relationship (error "));
+    // An id is one of its source's, however many there are.
+    const auto id = [](int n) {
+        std::u16string text = u"link";
+        for (const char ch : std::to_string(n)) text += static_cast<char16_t>(ch);
+        return text;
+    };
+    for (int n = 2; n <= 300; ++n) EXPECT_EQ(message(id(n), u"https://example.com/", true), "") << n;
+    for (const int n : {1, 2, 150, 300}) {
+        EXPECT_TRUE(StartsWith(message(id(n), u"https://example.com/", true),
+                               "Could not write a Word relationship (error "))
+            << n;
+    }
+    EXPECT_NO_THROW(AddWordRelationship(package, u"", id(150), u"hyperlink", u"https://example.com/", true));
     try {
         AddWordPart(package, u"word/no-slash.xml", u"application/xml", "");
         ADD_FAILURE() << "a part name without a leading slash was taken";
