@@ -97,20 +97,20 @@ Measured MeasureChild(const std::string& input, int runs) {
 }
 
 // The child for a shape's growth: rounds of one export of each input taken
-// in turn, so that both sizes see the processor alike; the best processor
-// time of each in seconds.
+// in turn, so that both sizes see the processor alike; a line of seconds of
+// processor time for each round.
 int GrowthChild(const std::string& small, const std::string& large, int rounds) {
     wendle::bench::KeepHeap();
-    double best[2] = {1e30, 1e30};
     const std::string inputs[2] = {small, large};
     for (int round = 0; round < rounds; ++round) {
+        double seconds[2];
         for (int k = 0; k < 2; ++k) {
             const double start = CpuSeconds();
             Export(inputs[k], inputs[k] + ".docx");
-            best[k] = std::min(best[k], CpuSeconds() - start);
+            seconds[k] = CpuSeconds() - start;
         }
+        std::printf("%.6f %.6f\n", seconds[0], seconds[1]);
     }
-    std::printf("%.6f %.6f\n", best[0], best[1]);
     return 0;
 }
 
@@ -212,13 +212,14 @@ void RealWorldAgainstPandoc(const fs::path& corpus, const fs::path& work) {
 }
 
 void Shapes(const fs::path& corpus, const fs::path& work) {
-    std::printf("\nload, parse and export to .docx, processor time in fresh processes (1 and 4 MiB: best of 3\n"
-                "held to one processor, each of 8 rounds of one export at each size in turn; 16 MiB: one run);\n"
-                "growth = 4 MiB time / 1 MiB time (linear is 4, the bound 4.5);\n"
+    std::printf("\nload, parse and export to .docx, processor time in fresh processes (1 and 4 MiB: 3 held to\n"
+                "one processor, each 8 rounds of one export at each size in turn: the best time of each size;\n"
+                "16 MiB: one run); growth = the median over rounds of 4 MiB time / 1 MiB time (linear is 4,\n"
+                "the bound 4.5);\n"
                 "peak = peak resident size of the process at 16 MiB, and as a multiple of the file\n");
     std::printf("  %-24s %9s %9s %7s %9s %9s %7s\n", "shape", "1 MiB", "4 MiB", "growth", "16 MiB", "peak", "x file");
     for (const Shape& shape : Shapes(corpus)) {
-        Measured at[3];
+        Measured huge;
         double fileMiB = 0;
         const std::size_t sizes[] = {1, 4, 16};
         std::string inputs[3];
@@ -231,24 +232,20 @@ void Shapes(const fs::path& corpus, const fs::path& work) {
         // On a shared host a virtual processor's speed changes from second to
         // second and differs from its neighbours' (up to twice, as its
         // physical core is busy with other guests or not), so the two sizes
-        // are timed in turn on one processor: the best of three children of
-        // eight rounds each.
+        // are timed in turn on one processor: three children of eight rounds.
+        wendle::bench::GrowthSamples samples;
         {
             const wendle::bench::OneProcessor sameProcessor;
             for (int attempt = 0; attempt < 3; ++attempt) {
-                double small = 1e30, large = 1e30;
-                std::sscanf(
-                    wendle::bench::RunSelf({"wendle-bench-docx", "--growth", inputs[0], inputs[1], "8"}).c_str(),
-                    "%lf %lf", &small, &large);
-                if (attempt == 0 || small < at[0].seconds) at[0].seconds = small;
-                if (attempt == 0 || large < at[1].seconds) at[1].seconds = large;
+                samples.AddPrinted(
+                    wendle::bench::RunSelf({"wendle-bench-docx", "--growth", inputs[0], inputs[1], "8"}));
             }
         }
-        at[2] = MeasureChild(inputs[2], 1);
+        huge = MeasureChild(inputs[2], 1);
         for (const std::string& input : inputs) fs::remove(input);
-        std::printf("  %-24s %6.0f ms %6.0f ms %6.2fx %6.2f s %5.0f MiB %6.1fx\n", shape.name, at[0].seconds * 1e3,
-                    at[1].seconds * 1e3, at[1].seconds / at[0].seconds, at[2].seconds, at[2].peakMiB,
-                    at[2].peakMiB / fileMiB);
+        std::printf("  %-24s %6.0f ms %6.0f ms %6.2fx %6.2f s %5.0f MiB %6.1fx\n", shape.name,
+                    samples.BestSmall() * 1e3, samples.BestLarge() * 1e3, samples.Growth(), huge.seconds,
+                    huge.peakMiB, huge.peakMiB / fileMiB);
     }
 }
 

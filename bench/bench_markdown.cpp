@@ -201,25 +201,25 @@ int ShapeChild(std::size_t index, std::size_t mebibytes, int runs) {
 }
 
 // The child for one shape's growth: rounds of one run at 1 MiB and one at
-// 4 MiB taken in turn, so that both sizes see the processor alike; the best
-// of each, in milliseconds.
+// 4 MiB taken in turn, so that both sizes see the processor alike; a line of
+// milliseconds for each round.
 int GrowthChild(std::size_t index, int rounds) {
     wendle::bench::KeepHeap();
     const std::u16string small = Shapes().at(index).make(kMiB);
     const std::u16string large = Shapes().at(index).make(4 * kMiB);
-    double smallBest = 1e30, largeBest = 1e30;
     for (int round = 0; round < rounds; ++round) {
-        smallBest = std::min(smallBest, Time(1, [&] { ParseAndCount(small); }));
-        largeBest = std::min(largeBest, Time(1, [&] { ParseAndCount(large); }));
+        const double smallTime = Time(1, [&] { ParseAndCount(small); });
+        const double largeTime = Time(1, [&] { ParseAndCount(large); });
+        std::printf("%.4f %.4f\n", smallTime * 1e3, largeTime * 1e3);
     }
-    std::printf("%.3f %.3f\n", smallBest * 1e3, largeBest * 1e3);
     return 0;
 }
 
 void Adversarial(const char* self) {
-    std::printf("\nadversarial shapes, processor time (1 and 4 MiB: best of 3 fresh processes held to one\n"
-                "processor, each of 12 rounds of one run at each size in turn; 16 MiB: one run); a 4 MiB input\n"
-                "should take at most 4.5x a 1 MiB one; peak = the process at 16 MiB:\n");
+    std::printf("\nadversarial shapes, processor time (1 and 4 MiB: 3 fresh processes held to one processor,\n"
+                "each 12 rounds of one run at each size in turn: the best time of each size, and as ratio the\n"
+                "median over rounds of 4 MiB / 1 MiB; 16 MiB: one run); a 4 MiB input should take at most\n"
+                "4.5x a 1 MiB one; peak = the process at 16 MiB:\n");
     std::printf("  %-40s %10s %10s %7s %10s %9s\n", "shape", "1 MiB", "4 MiB", "ratio", "16 MiB", "peak");
     const std::vector<Shape> shapes = Shapes();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
@@ -227,22 +227,18 @@ void Adversarial(const char* self) {
         // second and differs from its neighbours' (up to twice, as its
         // physical core is busy with other guests or not); sizes timed apart
         // would compare a fast spell with a slow one.
-        double small = 1e30, large = 1e30;
+        wendle::bench::GrowthSamples samples;
         {
             const wendle::bench::OneProcessor sameProcessor;
             for (int attempt = 0; attempt < 3; ++attempt) {
-                double oneSmall = 1e30, oneLarge = 1e30;
-                std::sscanf(wendle::bench::RunSelf({self, "--growth", std::to_string(i), "12"}).c_str(), "%lf %lf",
-                            &oneSmall, &oneLarge);
-                small = std::min(small, oneSmall);
-                large = std::min(large, oneLarge);
+                samples.AddPrinted(wendle::bench::RunSelf({self, "--growth", std::to_string(i), "12"}));
             }
         }
         double huge = 0, peakMebibytes = 0;
         std::sscanf(wendle::bench::RunSelf({self, "--shape", std::to_string(i), "16", "1"}).c_str(), "%lf %lf", &huge,
                     &peakMebibytes);
-        std::printf("  %-40s %7.1f ms %7.1f ms %6.2fx %7.1f ms %5.0f MiB\n", shapes[i].name, small, large,
-                    large / small, huge, peakMebibytes);
+        std::printf("  %-40s %7.1f ms %7.1f ms %6.2fx %7.1f ms %5.0f MiB\n", shapes[i].name, samples.BestSmall(),
+                    samples.BestLarge(), samples.Growth(), huge, peakMebibytes);
         std::fflush(stdout);
     }
 }

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <fstream>
 
 extern char** environ;
@@ -45,6 +47,34 @@ long StatusKilobytes(const char* field) {
         if (line.starts_with(prefix)) return std::atol(line.c_str() + prefix.size());
     }
     return 0;
+}
+
+void GrowthSamples::AddPrinted(const std::string& printed) {
+    std::istringstream lines(printed);
+    double small = 0, large = 0;
+    while (lines >> small >> large) {
+        small_.push_back(small);
+        large_.push_back(large);
+    }
+}
+
+double GrowthSamples::BestSmall() const {
+    return small_.empty() ? 0 : *std::min_element(small_.begin(), small_.end());
+}
+
+double GrowthSamples::BestLarge() const {
+    return large_.empty() ? 0 : *std::min_element(large_.begin(), large_.end());
+}
+
+double GrowthSamples::Growth() const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < small_.size(); ++i) {
+        if (small_[i] > 0) ratios.push_back(large_[i] / small_[i]);
+    }
+    if (ratios.empty()) return 0;
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t middle = ratios.size() / 2;
+    return ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
 }
 
 void KeepHeap() {

@@ -23,6 +23,25 @@ long StatusKilobytes(const char* field);
 // kernel: a run would pay for that or not depending on the runs before it.
 void KeepHeap();
 
+// The times of one shape at a small and a large size, taken in rounds of
+// one run at each size in turn, pooled from the children that took them.
+class GrowthSamples {
+public:
+    // Adds the rounds a child printed, one "small large" pair a line.
+    void AddPrinted(const std::string& printed);
+
+    double BestSmall() const;
+    double BestLarge() const;
+    // The median over rounds of large / small. A round's two runs are taken
+    // next to each other, so a spell in which the processor runs faster or
+    // slower changes both; the best of each size alone would favour the
+    // shorter run, which fits in a fast spell more often.
+    double Growth() const;
+
+private:
+    std::vector<double> small_, large_;
+};
+
 // Holds this thread, and the processes it starts, to the processor it is on
 // until destroyed. On a shared host one virtual processor can run at half
 // the speed of another for seconds at a time (its physical core is busy with
