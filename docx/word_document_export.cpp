@@ -11,6 +11,7 @@ class HeadingSink final : public BlockSink {
 public:
     explicit HeadingSink(WordExportState& state) : bookmarks_(state) {}
     void Add(Block&& block) override { bookmarks_.Add(block); }
+    bool TakesInlinesOf(BlockKind kind) const override { return kind == BlockKind::Heading; }
 
 private:
     HeadingBookmarks bookmarks_;

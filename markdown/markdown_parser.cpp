@@ -284,6 +284,7 @@ void BlockParser::LeadingRuns::Take(InlineRuns& runs) {
 
 void BlockParser::Inlines(Block& block, std::u16string_view text) {
     block.inlines.clear();
+    if (!sink_->TakesInlinesOf(block.kind)) return;
     if (!sink_->TakesLeadingRuns()) {
         Inlines(block.inlines, text, nullptr);
         return;
@@ -409,7 +410,7 @@ void BlockParser::FencedCode(Block& block, std::size_t runLength, std::size_t le
         ++next_;
     }
     block.kind = BlockKind::CodeBlock;
-    block.inlines.push_back(InlineRun{arena_.Add(code), Code, {}});
+    if (sink_->TakesInlinesOf(block.kind)) block.inlines.push_back(InlineRun{arena_.Add(code), Code, {}});
 }
 
 void BlockParser::AtxHeading(Block& block, std::u16string_view trimmed, std::size_t level) {
@@ -498,7 +499,7 @@ void BlockParser::IndentedCode(Block& block) {
         code.push_back(u'\n');
     }
     block.kind = BlockKind::CodeBlock;
-    block.inlines.push_back(InlineRun{arena_.Add(code), Code, {}});
+    if (sink_->TakesInlinesOf(block.kind)) block.inlines.push_back(InlineRun{arena_.Add(code), Code, {}});
 }
 
 bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns) {

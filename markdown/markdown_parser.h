@@ -19,6 +19,14 @@ public:
 
     virtual void Add(Block&& block) = 0;
 
+    // A sink that returns false for a kind of block gets such blocks with
+    // no inlines, and their text is never parsed for them: for a reader that
+    // needs the text of some blocks only. Table cells are always parsed.
+    virtual bool TakesInlinesOf(BlockKind kind) const {
+        static_cast<void>(kind);
+        return true;
+    }
+
     // A sink that returns true may get the runs of a paragraph, heading or
     // list item with very many runs in pieces: LeadingRuns, any number of
     // times, with the block (every field set but inlines, which stays empty)

@@ -1,6 +1,7 @@
-// ParseMarkdownBlocks against ParseMarkdown: the same blocks one at a time,
-// and, for a sink that takes them, a long text's runs in pieces that put
-// together make the block's runs.
+// ParseMarkdownBlocks against ParseMarkdown: the same blocks one at a time;
+// for a sink that takes them, a long text's runs in pieces that put together
+// make the block's runs; for a sink that takes the inlines of headings only,
+// the same blocks with every other block's inlines empty.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,8 @@ namespace {
 // piece must not do.
 class CollectingSink final : public BlockSink {
 public:
-    explicit CollectingSink(bool takesPieces) : takesPieces_(takesPieces) {}
+    explicit CollectingSink(bool takesPieces, bool headingsOnly = false)
+        : takesPieces_(takesPieces), headingsOnly_(headingsOnly) {}
 
     void Add(Block&& block) override {
         if (!pending_.empty()) {
@@ -32,6 +34,7 @@ public:
     }
 
     bool TakesLeadingRuns() const override { return takesPieces_; }
+    bool TakesInlinesOf(BlockKind kind) const override { return !headingsOnly_ || kind == BlockKind::Heading; }
 
     void LeadingRuns(const Block& block, InlineRuns&& runs) override {
         EXPECT_TRUE(takesPieces_);
@@ -63,6 +66,7 @@ private:
     }
 
     bool takesPieces_;
+    bool headingsOnly_;
     Block header_;
     InlineRuns pending_;
 };
@@ -73,6 +77,15 @@ void ExpectSameBlocks(std::u16string_view text, bool takesPieces) {
     ParseMarkdownBlocks(text, sink);
     ASSERT_EQ(test::Describe(sink.blocks), test::Describe(whole));
     ASSERT_TRUE(sink.blocks == whole);
+
+    Document headingsOnly = whole;
+    for (Block& block : headingsOnly) {
+        if (block.kind != BlockKind::Heading) block.inlines.clear();
+    }
+    CollectingSink headingSink(takesPieces, true);
+    ParseMarkdownBlocks(text, headingSink);
+    ASSERT_EQ(test::Describe(headingSink.blocks), test::Describe(headingsOnly));
+    ASSERT_TRUE(headingSink.blocks == headingsOnly);
 }
 
 std::u16string Repeated(std::u16string_view piece, std::size_t times) {
