@@ -89,6 +89,11 @@ void HandleSignals() {
 // and the heap's first step asks for huge pages where the system gives them
 // on request: a mebibyte document then takes about half the page faults.
 void PrepareHeap() {
+    // The PDF layout makes and frees millions of GLib pieces (Pango's items,
+    // glyph strings, attribute lists) for a long paragraph, which GLib's own
+    // slice allocator serves more slowly than the C library does; a value
+    // the user set stays.
+    ::setenv("G_SLICE", "always-malloc", 0);
 #if defined(__GLIBC__)
     constexpr int Mebibyte = 1 << 20;
     ::mallopt(M_MMAP_THRESHOLD, 32 * Mebibyte);
