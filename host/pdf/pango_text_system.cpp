@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/pdf/allowed_processors.h"
 #include "host/pdf/attribute_runs.h"
 #include "host/pdf/glib_handles.h"
 #include "host/pdf/harfbuzz_face.h"
@@ -1245,8 +1246,6 @@ std::unique_ptr<TextSystem> CreateTextSystem() {
 
 // Each system has a font map and context of its own; fontconfig and the
 // HarfBuzz faces behind them are safe to share between threads.
-std::size_t ConcurrentTextSystems() {
-    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
-}
+std::size_t ConcurrentTextSystems() { return AllowedProcessors(); }
 
 }  // namespace wendle

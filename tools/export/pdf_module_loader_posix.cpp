@@ -4,12 +4,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "host/pdf/allowed_processors.h"
 #include "text/errors.h"
 #include "tools/export/pdf_module.h"
 
@@ -53,8 +52,6 @@ std::unique_ptr<TextSystem> CreateTextSystem() {
 }
 
 // The module's text systems are the Pango host's, which answers the same.
-std::size_t ConcurrentTextSystems() {
-    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
-}
+std::size_t ConcurrentTextSystems() { return AllowedProcessors(); }
 
 }  // namespace wendle
