@@ -76,11 +76,21 @@ void OpenCommandLinePath(MainWindow& main) {
     }
 }
 
+// Enter on a focused header button presses it, as in a dialog: the main
+// window is none, so nothing else turns the key into a click.
+bool PressFocusedHeaderButton(const MainWindow& main, const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+    if (message.hwnd != main.controls.openButton && message.hwnd != main.controls.exportButton) return false;
+    SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+    return true;
+}
+
 int RunMessageLoop(const MainWindow& main) {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (PreTranslateViewerMessage(message)) continue;
         if (main.find.dialog != nullptr && IsDialogMessageW(main.find.dialog, &message)) continue;
+        if (PressFocusedHeaderButton(main, message)) continue;
         if (main.accelerators &&
             TranslateAcceleratorW(main.window, main.accelerators.get(), &message) != 0) {
             continue;

@@ -190,6 +190,37 @@ TEST_F(AppUsage, KeysSwitchViewsZoomCycleFocusAndOpenTheMenus) {
     EXPECT_TRUE(app.WaitForExit().has_value()) << "Alt+F4 on a clean document closes without a question";
 }
 
+// The main window is no dialog: Enter on a header button reached with F6
+// must press it as Space does.
+TEST_F(AppUsage, EnterPressesTheFocusedHeaderButton) {
+    const std::string folder = Folder("enter");
+    WriteBytes(folder + "/enter.md", "# Enter\n\nBody.\n");
+    Session s(WindowsPath(folder + "/enter.md"));
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.WaitForTitle(TitleFor(L"enter.md", false)));
+    App& app = s.app();
+
+    ASSERT_TRUE(Keys("F6"));
+    ASSERT_TRUE(PollUntil([&] { return app.Focus() == app.OpenButton(); }, 5s));
+    ASSERT_TRUE(Keys("Return"));
+    const HWND dialog = s.WaitForFileDialog();
+    ASSERT_NE(dialog, nullptr) << "Enter on Open showed no open dialog";
+    ASSERT_TRUE(Keys("Escape"));
+    ASSERT_TRUE(s.Gone(dialog));
+
+    // Where the focus went back to after the dialog is not this test's
+    // business: F6 leads on to Export from anywhere in two steps at most.
+    ASSERT_TRUE(Keys("F6"));
+    ASSERT_TRUE(PollUntil([&] { return app.Focus() == app.OpenButton() || app.Focus() == app.ExportButton(); }, 5s));
+    if (app.Focus() == app.OpenButton()) ASSERT_TRUE(Keys("F6"));
+    ASSERT_TRUE(PollUntil([&] { return app.Focus() == app.ExportButton(); }, 5s));
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_TRUE(PollUntil(MenuShown, 5s)) << "Enter on Export showed no popup";
+    ASSERT_TRUE(Keys("Escape"));
+    EXPECT_TRUE(PollUntil([] { return !MenuShown(); }, 5s));
+    EXPECT_EQ(app.Title(), TitleFor(L"enter.md", false));
+}
+
 TEST_F(AppUsage, TypingMarksTheDocumentSavingClearsItAndClosingAsks) {
     const std::string folder = Folder("typing");
     const std::string file = folder + "/notes.md";
