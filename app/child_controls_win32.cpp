@@ -2,6 +2,7 @@
 #include <richedit.h>
 #include <shellapi.h>
 
+#include "app/child_control_styles_win32.h"
 #include "app/chrome_geometry.h"
 #include "app/main_window_win32.h"
 
@@ -10,14 +11,6 @@ namespace wendle {
 namespace {
 
 constexpr wchar_t RichEditClass[] = L"RICHEDIT50W";
-
-constexpr DWORD ReadingViewStyle =
-    WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_NOHIDESEL | ES_READONLY;
-constexpr DWORD EditorStyle =
-    WS_CHILD | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_NOHIDESEL | ES_WANTRETURN;
-constexpr DWORD HeaderButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
-static_assert(ReadingViewStyle == 0x50210904 && EditorStyle == 0x40211104 &&
-              HeaderButtonStyle == 0x5001000B);
 
 // Not every header set names it: link notifications also while the view has no focus.
 constexpr WPARAM NoFocusLinkNotify = 0x20;

@@ -1,5 +1,5 @@
-// WM_COMMAND routing and what each command id does. Commands of other
-// features are called by name; until those land they do nothing.
+// WM_COMMAND routing and what each command id does; the commands' bodies
+// live with their own features.
 #include <windows.h>
 #include <richedit.h>
 

@@ -26,7 +26,7 @@ struct TextEdit {
     friend bool operator==(const TextEdit&, const TextEdit&) = default;
 };
 
-// Markers of commands 125 to 130: before and after the selected text.
+// Markers of the wrap commands (Bold to Link): before and after the selected text.
 inline constexpr std::u16string_view BoldMarker = u"**";
 inline constexpr std::u16string_view ItalicMarker = u"*";
 inline constexpr std::u16string_view StrikeMarker = u"~~";
@@ -35,7 +35,7 @@ inline constexpr std::u16string_view CodeFenceMarker = u"\r```\r";
 inline constexpr std::u16string_view LinkBefore = u"[";
 inline constexpr std::u16string_view LinkAfter = u"](https://)";
 
-// Line prefixes of commands 122 to 124, 131, 133 and 134.
+// Line prefixes of the heading, list and quote commands.
 inline constexpr std::u16string_view Heading1Prefix = u"# ";
 inline constexpr std::u16string_view Heading2Prefix = u"## ";
 inline constexpr std::u16string_view Heading3Prefix = u"### ";

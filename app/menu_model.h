@@ -41,7 +41,7 @@ struct AcceleratorKey {
     std::uint16_t id = 0;
 };
 
-// The 21 keys the message loop translates into commands, in table order.
+// The keys the message loop translates into commands, in table order.
 std::span<const AcceleratorKey> AcceleratorKeys() noexcept;
 
 }  // namespace wendle

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "app/child_control_styles_win32.h"
 #include "app/command_ids.h"
 #include "app/file_time.h"
 #include "app/menu_model.h"
@@ -121,6 +122,14 @@ TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
     EXPECT_EQ(main.document.snapshot.encoding, TextEncoding::Utf8Bom);
     EXPECT_EQ(main.document.lastWriteTime, UnreadableFileTime);
     EXPECT_EQ(SendMessageW(main.controls.editor, EM_CANUNDO, 0, 0), 0);  // loading is not an edit to undo
+}
+
+// The styles the children are created with, scroll bars included: a running
+// control clears WS_VSCROLL while it has nothing to scroll.
+TEST(ChildControlStyles, AreTheDocumentedValues) {
+    EXPECT_EQ(ReadingViewStyle, 0x50210904u);
+    EXPECT_EQ(EditorStyle, 0x40211104u);
+    EXPECT_EQ(HeaderButtonStyle, 0x5001000Bu);
 }
 
 // What the views keep of their configuration. Not checked: the Reading view's
