@@ -22,6 +22,7 @@ endif()
 # of our own targets (never for third-party code such as GoogleTest).
 function(wendle_target_defaults target)
   target_compile_options(${target} PRIVATE ${WENDLE_WARNINGS} ${WENDLE_SANITIZER_FLAGS})
+  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${WENDLE_WARNINGS_AS_ERRORS})
   target_compile_definitions(${target} PRIVATE ${WENDLE_DEFINITIONS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(WENDLE_SANITIZER_FLAGS)
