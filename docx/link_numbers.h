@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/hash_index.h"
+
 namespace wendle {
 
 class LinkNumbers {
@@ -32,17 +34,9 @@ public:
     std::vector<std::pair<std::u16string_view, int>> ByTarget() const;
 
 private:
-    // Open addressing with linear probing over one flat array, at most half
-    // full: a hundred thousand distinct targets stay a few megabytes that are
-    // read once per lookup.
-    struct Slot {
-        std::uint32_t check = 0;   // high bits of the target's hash
-        std::uint32_t number = 0;  // 0: empty
-    };
+    std::uint64_t HashOf(std::uint32_t number) const { return HashUnits(Target(static_cast<int>(number))); }
 
-    std::size_t SlotOf(std::u16string_view target, std::uint64_t hash) const;
-
-    std::vector<Slot> slots_;
+    CheckedHashIndex numbers_;  // the numbers by target
     std::u16string text_;  // the targets end to end, in number order
     std::vector<std::size_t> starts_ = {0};  // target n spans [starts_[n-1], starts_[n])
 };

@@ -10,18 +10,9 @@
 #include <vector>
 
 #include "markdown/shared_text.h"
+#include "text/hash_index.h"
 
 namespace wendle {
-
-// 64-bit FNV-1a of the code units: keys the tables below.
-inline std::uint64_t HashText(std::u16string_view text) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char16_t unit : text) {
-        hash ^= unit;
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
 
 // The hash of a normalised label that LinkReferences keys labels by: two
 // polynomial hashes (the key's code units as digits) in one number, so that
@@ -70,39 +61,20 @@ public:
     // matches (called with a stored label of that hash) confirms it.
     template <typename Matches>
     const LinkDestination* FindHashed(std::uint64_t hash, Matches matches) const {
-        if (labelSlots_.empty()) return nullptr;
-        const std::size_t mask = labelSlots_.size() - 1;
-        const std::uint32_t check = CheckOf(hash);
-        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-            const Slot slot = labelSlots_[i];
-            if (slot.entry == kEmpty) return nullptr;
-            if (slot.check != check) continue;
-            const LabelEntry& label = labels_[slot.entry];
-            if (matches(std::u16string_view(labelText_).substr(label.offset, label.length))) {
-                return label.destination;
-            }
-        }
+        const std::uint32_t entry =
+            labelIndex_.Find(hash, [&](std::uint32_t found) { return matches(LabelText(labels_[found])); });
+        return entry == CheckedHashIndex::None ? nullptr : labels_[entry].destination;
     }
 
-    bool empty() const { return labelSlots_.empty(); }
+    bool empty() const { return labelIndex_.empty(); }
     std::size_t longestLabel() const { return longestLabel_; }
 
 private:
-    // Open addressing with linear probing over one flat array per table, of
-    // eight-byte slots, so that a hundred thousand definitions keep their
-    // tables small enough for the caches. A slot holds the hash bits that
-    // its index does not use, to pass over most other keys without reading
-    // them; the key's text decides.
-    struct Slot {
-        std::uint32_t check = 0;
-        std::uint32_t entry = kEmpty;  // into labels_ or destinations_
-    };
     struct LabelEntry {
         std::uint32_t offset = 0;  // into labelText_
         std::uint32_t length = 0;
         const LinkDestination* destination = nullptr;
     };
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
     // What an added definition needs until Finish.
     struct Pending {
         std::uint64_t labelHash = 0;
@@ -110,16 +82,18 @@ private:
         std::uint32_t destinationOffset = 0;  // into pendingText_
         std::uint32_t destinationLength = 0;
     };
-    // The table index comes from the low bits, so the check is the high ones.
-    static std::uint32_t CheckOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-    bool InsertLabel(std::uint32_t entry, std::uint64_t hash);
-    const LinkDestination* SharedDestination(const Pending& pending, std::vector<Slot>& slots);
+    std::u16string_view LabelText(const LabelEntry& label) const {
+        return std::u16string_view(labelText_).substr(label.offset, label.length);
+    }
+    std::u16string_view PendingDestination(const Pending& pending) const {
+        return std::u16string_view(pendingText_).substr(pending.destinationOffset, pending.destinationLength);
+    }
 
     // In the order of definition; a label defined again keeps its entry but
-    // gets no slot.
+    // is not in the index.
     std::vector<LabelEntry> labels_;
-    std::vector<Slot> labelSlots_;
+    CheckedHashIndex labelIndex_;  // labels_ by LabelHash
     std::u16string labelText_;
     std::vector<Pending> pending_;  // one per entry of labels_ until Finish
     std::u16string pendingText_;    // the destinations, until Finish

@@ -133,39 +133,25 @@ std::int32_t OpcPackage::CreateRelationship(std::u16string_view sourcePart,
     if (!IsRelationshipId(id)) return OpcInvalidRelationshipId;
     if (type.empty()) return OpcInvalidRelationshipType;
     std::string utf8Id = EncodeUtf8(id);
-    if (!idSlots_.empty() && idSlots_[IdSlot(source, utf8Id)] != 0) return OpcDuplicateRelationship;
+    const std::uint64_t idHash = IdHash(source, utf8Id);
+    const auto sameId = [&](std::uint32_t known) {
+        return relationships_[known].source == source && relationships_[known].id == utf8Id;
+    };
+    if (relationshipIds_.Find(idHash, sameId) != HashIndex::None) return OpcDuplicateRelationship;
     std::string escapedType = EscapeXmlText(type);
     auto knownType = std::find(types_.begin(), types_.end(), escapedType);
     if (knownType == types_.end()) knownType = types_.insert(types_.end(), std::move(escapedType));
     relationships_.push_back({source, std::move(utf8Id), static_cast<std::size_t>(knownType - types_.begin()),
                               EscapeXmlText(target), external});
-    if ((relationships_.size() + 1) * 2 > idSlots_.size()) {
-        // Grown by doubling, placing every relationship again in order.
-        idSlots_.assign(idSlots_.empty() ? 64 : idSlots_.size() * 2, 0);
-        for (std::size_t i = 0; i < relationships_.size(); ++i) {
-            idSlots_[IdSlot(relationships_[i].source, relationships_[i].id)] = static_cast<std::uint32_t>(i + 1);
-        }
-    } else {
-        idSlots_[IdSlot(source, relationships_.back().id)] = static_cast<std::uint32_t>(relationships_.size());
-    }
+    relationshipIds_.Add(idHash, static_cast<std::uint32_t>(relationships_.size() - 1), [this](std::uint32_t known) {
+        return IdHash(relationships_[known].source, relationships_[known].id);
+    });
     return 0;
 }
 
-// The slot that holds the relationship of source with id, or the empty slot
-// where it would go.
-std::size_t OpcPackage::IdSlot(int source, std::string_view id) const {
-    std::uint64_t hash = 14695981039346656037ULL ^ static_cast<std::uint32_t>(source);
-    for (const char ch : id) {
-        hash ^= static_cast<unsigned char>(ch);
-        hash *= 1099511628211ULL;
-    }
-    const std::size_t mask = idSlots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = idSlots_[i];
-        if (slot == 0) return i;
-        const Relationship& known = relationships_[slot - 1];
-        if (known.source == source && known.id == id) return i;
-    }
+// The hash of an id, in a family of its own for each source.
+std::uint64_t OpcPackage::IdHash(int source, std::string_view id) {
+    return HashUnits(id, HashBasis ^ static_cast<std::uint32_t>(source));
 }
 
 bool OpcPackage::HasRelationships(int source) const {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/hash_index.h"
+
 namespace wendle {
 
 class DeflatedEntry;
@@ -74,12 +76,11 @@ private:
     std::vector<Part> parts_;
     std::vector<std::string> types_;
     std::deque<Relationship> relationships_;
-    // relationships_ by source and id: open addressing over indexes + 1 (0 is
-    // an empty slot), at most half full, so that a new id is checked in about
+    // relationships_ by source and id, so that a new id is checked in about
     // one probe however many links the package has.
-    std::vector<std::uint32_t> idSlots_;
+    HashIndex relationshipIds_;
 
-    std::size_t IdSlot(int source, std::string_view id) const;
+    static std::uint64_t IdHash(int source, std::string_view id);
 };
 
 }  // namespace wendle
