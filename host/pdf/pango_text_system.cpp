@@ -186,6 +186,11 @@ struct RunStore {
     }
 };
 
+// Whether another owner holds the layout too (stretches of the same text).
+bool Shared(const GObjectPtr<PangoLayout>& layout) {
+    return layout && g_atomic_int_get(&G_OBJECT(layout.get())->ref_count) > 1;
+}
+
 class PangoTextSystem final : public TextSystem {
 public:
     PangoTextSystem();
@@ -239,6 +244,12 @@ constexpr std::size_t MaxUnbrokenPieceUnits = 2048;
 // one the whole piece has, without Pango shaping the rest of the word again
 // for every line and every break it tries.
 constexpr int MinStretchedBytes = 1024;
+// Pango lays each paragraph of a layout out in time that grows with the
+// whole layout's text, so a piece of many short lines costs per line as much
+// as the piece is long. A piece is therefore laid out as stretches of at
+// most this many paragraphs, each a layout of its own, stacked: lines
+// separated by a line break are laid out alone by Pango anyway.
+constexpr std::size_t MaxStretchParagraphs = 32;
 
 // What a run draws besides its glyphs.
 struct RunStyle {
@@ -247,7 +258,8 @@ struct RunStyle {
     const TextEffect* effect = nullptr;
 };
 
-// One Pango layout of a piece: of all its text, or of one line of it.
+// One Pango layout of a piece: of all its text, of some of its paragraphs,
+// or of one line of it.
 struct Stretch {
     GObjectPtr<PangoLayout> layout;
     AttrListPtr attributes;
@@ -307,6 +319,7 @@ private:
                       std::vector<HitTestRect>& rects) const;
     void AddPiece(std::size_t first, std::size_t end);
     Stretch NewStretch(int base, int length) const;
+    void AddParagraphStretches(Piece& piece) const;
     void Restretch(Piece& piece) const;
     bool FitsOneLine(int start, int length) const;
     int EstimateLine(int start, int stop) const;
@@ -333,8 +346,11 @@ private:
                                         std::uint32_t to) const;
     void InsertAttributes(PangoAttrList* list, const std::vector<Placed>& placed) const;
     void SetAttributes(Stretch& stretch) const;
+    std::vector<Placed> PlacedIn(const Stretch& stretch) const;
+    void SetAttributes(Stretch& stretch, const std::vector<Placed>& placed) const;
     bool SurelyOneLine(const Stretch& stretch) const;
     const std::vector<Piece>& Pieces();
+    std::string StretchKey(const Stretch& stretch, const std::vector<Placed>& placed) const;
     // Gives a piece its attributes and Pango layouts (again).
     void PreparePiece(Piece& piece) const;
     // Lists the lines of a piece placed at top, and sets its height.
@@ -449,7 +465,7 @@ GObjectPtr<PangoLayout> PangoTextSystem::TakeLayout() {
 }
 
 void PangoTextSystem::Recycle(GObjectPtr<PangoLayout> layout) noexcept {
-    if (!layout || spareLayouts_.size() >= MaxSpareLayouts) return;
+    if (!layout || Shared(layout) || spareLayouts_.size() >= MaxSpareLayouts) return;
     pango_layout_set_attributes(layout.get(), nullptr);
     pango_layout_set_text(layout.get(), "", 0);
     // Throws only when out of memory; the layout is then released instead.
@@ -532,7 +548,7 @@ void PangoTextLayout::AddPiece(std::size_t first, std::size_t end) {
     auto alphanumeric = [](char16_t c) { return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z'); };
     piece.stretched = piece.length > MinStretchedBytes && std::all_of(text.begin(), text.end(), alphanumeric) &&
                       std::any_of(text.begin(), text.end(), [](char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; });
-    if (!piece.stretched) piece.stretches.push_back(NewStretch(piece.base, piece.length));
+    if (!piece.stretched) AddParagraphStretches(piece);
     pieces_.push_back(std::move(piece));
 }
 
@@ -555,6 +571,29 @@ Stretch PangoTextLayout::NewStretch(int base, int length) const {
     stretch.length = length;
     pango_layout_set_text(layout, offsets_.Utf8().data() + base, length);
     return stretch;
+}
+
+// Gives a piece its stretches of at most MaxStretchParagraphs paragraphs.
+// A cut drops the line break between two stretches, and is made only after
+// a paragraph that is not empty: an empty paragraph at the end of a layout
+// would take its height from the format rather than from the attributes
+// that cover it in the whole text.
+void PangoTextLayout::AddParagraphStretches(Piece& piece) const {
+    const char* text = offsets_.Utf8().data();
+    const int stop = piece.base + piece.length;
+    int start = piece.base;
+    std::size_t paragraphs = 1;
+    for (int i = start; i < stop; ++i) {
+        if (text[i] != '\n') continue;
+        if (paragraphs >= MaxStretchParagraphs && i > start && text[i - 1] != '\n') {
+            piece.stretches.push_back(NewStretch(start, i - start));
+            start = i + 1;
+            paragraphs = 1;
+            continue;
+        }
+        ++paragraphs;
+    }
+    piece.stretches.push_back(NewStretch(start, stop - start));
 }
 
 // Lays out a stretched piece a line at a time (see MinStretchedBytes). Its
@@ -689,8 +728,15 @@ void PangoTextLayout::InsertAttributes(PangoAttrList* list, const std::vector<Pl
 }
 
 void PangoTextLayout::SetAttributes(Stretch& stretch) const {
-    const std::vector<Placed> placed = PlaceAttributes(stretch, false, static_cast<std::uint32_t>(stretch.base),
-                                                       static_cast<std::uint32_t>(stretch.base + stretch.length));
+    SetAttributes(stretch, PlacedIn(stretch));
+}
+
+std::vector<PangoTextLayout::Placed> PangoTextLayout::PlacedIn(const Stretch& stretch) const {
+    return PlaceAttributes(stretch, false, static_cast<std::uint32_t>(stretch.base),
+                           static_cast<std::uint32_t>(stretch.base + stretch.length));
+}
+
+void PangoTextLayout::SetAttributes(Stretch& stretch, const std::vector<Placed>& placed) const {
     if (placed.empty()) {
         // The hyphen setting matters only where a line breaks inside a word.
         if (!SurelyOneLine(stretch)) stretch.attributes.reset(pango_attr_list_ref(system_.PlainAttributes()));
@@ -742,16 +788,47 @@ void PangoTextLayout::PreparePiece(Piece& piece) const {
         Restretch(piece);
         return;
     }
-    if (piece.stretches.empty()) piece.stretches.push_back(NewStretch(piece.base, piece.length));
-    Stretch& stretch = piece.stretches.front();
-    SetAttributes(stretch);
-    pango_layout_set_attributes(stretch.layout.get(), stretch.attributes.get());
+    if (piece.stretches.empty()) AddParagraphStretches(piece);
+    // Stretches of the same text and attributes lay out alike, so they share
+    // the Pango layout of the first: repeated lines are laid out once.
+    std::unordered_map<std::string, PangoLayout*> laidOut;
+    for (Stretch& stretch : piece.stretches) {
+        const std::vector<Placed> placed = PlacedIn(stretch);
+        if (piece.stretches.size() > 1) {
+            const auto [found, added] = laidOut.try_emplace(StretchKey(stretch, placed), nullptr);
+            if (!added) {
+                system_.Recycle(std::move(stretch.layout));
+                stretch.layout.reset(PANGO_LAYOUT(g_object_ref(found->second)));
+                stretch.attributes.reset();
+                continue;
+            }
+            // Shared when laid out before: its own again before it changes.
+            if (Shared(stretch.layout)) stretch.layout = NewStretch(stretch.base, stretch.length).layout;
+            found->second = stretch.layout.get();
+        }
+        SetAttributes(stretch, placed);
+        pango_layout_set_attributes(stretch.layout.get(), stretch.attributes.get());
+    }
+}
+
+// A stretch's text and the attributes Pango applies to it.
+std::string PangoTextLayout::StretchKey(const Stretch& stretch, const std::vector<Placed>& placed) const {
+    std::string key(offsets_.Utf8().substr(static_cast<std::size_t>(stretch.base),
+                                           static_cast<std::size_t>(stretch.length)));
+    for (const Placed& p : placed) {
+        key += '\0';
+        for (std::uint32_t value : {p.start, p.end, static_cast<std::uint32_t>(p.kind), static_cast<std::uint32_t>(p.value)})
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    return key;
 }
 
 void PangoTextLayout::MeasurePiece(Piece& piece, float top) const {
     piece.top = top;
     piece.lines.clear();
     for (Stretch& stretch : piece.stretches) {
+        // Paragraph stretches are stacked as Pango stacks paragraphs.
+        if (!piece.stretched) stretch.top = piece.lines.empty() ? 0 : piece.lines.back().bottom;
         LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
         if (!iter) throw std::runtime_error("Could not lay out PDF text");
         do {
@@ -766,7 +843,7 @@ void PangoTextLayout::MeasurePiece(Piece& piece, float top) const {
         } while (pango_layout_iter_next_line(iter.get()));
         stretch.height = piece.lines.back().bottom - stretch.top;
     }
-    if (piece.stretched) {
+    if (piece.stretched || piece.stretches.size() > 1) {
         piece.height = Points(piece.lines.back().bottom);
     } else {
         PangoRectangle logical{};

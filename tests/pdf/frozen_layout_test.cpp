@@ -74,6 +74,16 @@ std::vector<Case> Cases() {
                          l.SetDrawingEffect(TextRange{1500, 100}, &LinkEffect);
                      },
                      150});
+    // Lines laid out a few dozen paragraphs to a Pango layout, repeated
+    // ones sharing one: empty lines where the stretches meet, tabs, code.
+    std::u16string lines;
+    for (int i = 0; i < 300; ++i) lines += i % 7 == 3 ? u"\n" : i % 5 == 0 ? u"\tint x = 1;\n" : u"a b\n";
+    cases.push_back({"many short lines", lines,
+                     [n = lines.size()](TextLayout& l) {
+                         Styled(l, static_cast<std::uint32_t>(n));
+                         l.SetFontFamily(TextRange{0, static_cast<std::uint32_t>(n)}, u"Consolas");
+                     },
+                     300});
     return cases;
 }
 
@@ -145,6 +155,37 @@ TEST(FrozenLayout, DrawsAndMeasuresAsBeforeFreezing) {
 
 // The export draws frozen layouts on its main thread while workers' systems
 // lay out the next ones.
+// Lines separated by line breaks lay out as each does alone, empty ones
+// included: an empty line takes its height from the attributes that cover
+// it (here a face taller than the format's), however the layout is cut into
+// parts for the engine.
+TEST(FrozenLayout, ManyLinesLayOutAsEachLineAlone) {
+    const auto system = CreateTextSystem();
+    constexpr std::u16string_view Family = u"Liberation Serif";
+    auto oneLine = [&](std::u16string_view text, bool styled) {
+        auto layout = system->CreateTextLayout(text, testing::BodyFormat(), 300, 1e6f);
+        if (styled) layout->SetFontFamily(TextRange{0, static_cast<std::uint32_t>(text.size())}, Family);
+        return layout->GetLineMetrics().front();
+    };
+    const LineMetrics styled = oneLine(u"a", true);
+    ASSERT_NE(styled.height, oneLine(u"a", false).height) << "the test needs faces of two heights";
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) text += i % 3 == 0 ? u"\n" : u"a\n";
+    text.pop_back();  // a last empty line would take the format's height
+    for (bool freezeFirst : {false, true}) {
+        SCOPED_TRACE(freezeFirst ? "frozen first" : "measured first");
+        auto layout = system->CreateTextLayout(text, testing::BodyFormat(), 300, 1e6f);
+        layout->SetFontFamily(TextRange{0, static_cast<std::uint32_t>(text.size())}, Family);
+        if (freezeFirst) layout->Freeze();
+        const std::vector<LineMetrics> lines = layout->GetLineMetrics();
+        ASSERT_EQ(lines.size(), 200u);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].height, styled.height) << "line " << i;
+            EXPECT_EQ(lines[i].baseline, styled.baseline) << "line " << i;
+        }
+    }
+}
+
 TEST(FrozenLayout, DrawsOnAnotherThreadWhileItsSystemLaysOut) {
     if (ConcurrentTextSystems() < 2) GTEST_SKIP() << "one text system at a time here";
     const auto system = CreateTextSystem();
