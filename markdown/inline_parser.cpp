@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <memory>
 #include <optional>
@@ -33,7 +32,6 @@ namespace wendle {
 namespace {
 
 constexpr std::size_t kNone = kNoPosition;
-std::atomic<std::size_t> testScanBudget{kDefaultScanBudget};
 
 constexpr std::array<bool, 128> MakeOpenerTable() {
     std::array<bool, 128> table{};
@@ -127,12 +125,10 @@ struct Frame {
 class InlineParser {
 public:
     InlineParser(std::u16string_view text, const LinkReferences& references, InlineRuns& runs,
-                 TextArena& arena, RunOverflow* overflow = nullptr)
+                 TextArena& arena, RunOverflow* overflow, InlineLookahead lookahead)
         : text_(text), references_(references), sink_(runs, arena, overflow),
-          scanBudget_(4 * text.size() + 256) {
+          scanBudget_(lookahead == InlineLookahead::IndexesOnly ? 0 : 4 * text.size() + 256) {
         InlineIndexes::CheckFits(text);
-        const std::size_t forced = testScanBudget.load(std::memory_order_relaxed);
-        if (forced != kDefaultScanBudget) scanBudget_ = forced;
     }
 
     void Parse(std::size_t begin, std::size_t limit, std::uint32_t style, const LinkTarget& link,
@@ -591,20 +587,16 @@ const LinkDestination* InlineParser::FindReference(std::size_t begin, std::size_
 
 }  // namespace
 
-void SetInlineScanBudgetForTesting(std::size_t budget) {
-    testScanBudget.store(budget, std::memory_order_relaxed);
-}
-
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
-                  std::uint32_t style, std::u16string_view link, int depth) {
+                  std::uint32_t style, std::u16string_view link, int depth, InlineLookahead lookahead) {
     TextArena arena;
-    InlineParser parser(text, references, runs, arena);
+    InlineParser parser(text, references, runs, arena, nullptr, lookahead);
     parser.Parse(0, text.size(), style, LinkTarget{link, {}}, depth);
 }
 
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
-                  TextArena& arena, RunOverflow* overflow) {
-    InlineParser parser(text, references, runs, arena, overflow);
+                  TextArena& arena, RunOverflow* overflow, InlineLookahead lookahead) {
+    InlineParser parser(text, references, runs, arena, overflow, lookahead);
     parser.Parse(0, text.size(), 0, LinkTarget{}, 0);
 }
 

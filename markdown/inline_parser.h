@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "markdown/document_model.h"
+#include "markdown/inline_lookahead.h"
 #include "markdown/link_references.h"
 
 namespace wendle {
@@ -16,15 +17,10 @@ namespace wendle {
 // the style and link reached; it bounds the recursion and the rescans.
 constexpr int kMaxInlineDepth = 16;
 
-// For tests: every parse from now on starts with this budget of plain
-// rescanning (in code units) instead of a few times its text; 0 sends every
-// rescan through the indexes. kDefaultScanBudget restores the default.
-constexpr std::size_t kDefaultScanBudget = static_cast<std::size_t>(-1);
-void SetInlineScanBudgetForTesting(std::size_t budget);
-
 // Appends the runs of text to runs with the given style and link on top.
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
-                  std::uint32_t style = 0, std::u16string_view link = {}, int depth = 0);
+                  std::uint32_t style = 0, std::u16string_view link = {}, int depth = 0,
+                  InlineLookahead lookahead = InlineLookahead::Adaptive);
 
 // Takes the runs parsed so far while a long text is still being parsed, for
 // a writer that need not hold them all. Take may remove runs from the front
@@ -39,6 +35,7 @@ public:
 // one for a whole document, so that runs take no allocation each. With
 // overflow, runs is handed to it whenever a few thousand runs were added.
 void ParseInlines(InlineRuns& runs, std::u16string_view text, const LinkReferences& references,
-                  TextArena& arena, RunOverflow* overflow = nullptr);
+                  TextArena& arena, RunOverflow* overflow = nullptr,
+                  InlineLookahead lookahead = InlineLookahead::Adaptive);
 
 }  // namespace wendle

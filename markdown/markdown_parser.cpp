@@ -188,7 +188,7 @@ class BlockParser {
 public:
     // Reads the whole text once for its link reference definitions, which
     // may come after their uses, and for fences, inside which none count.
-    explicit BlockParser(std::u16string_view text);
+    BlockParser(std::u16string_view text, InlineLookahead lookahead);
 
     // No more blocks than this: each starts on a line of its own that is
     // neither blank nor a definition.
@@ -251,9 +251,11 @@ private:
     BlockSink* sink_ = nullptr;
     std::int32_t lastListQuoteDepth_ = 0;
     std::size_t next_ = 0;  // first line not yet consumed
+    InlineLookahead lookahead_;
 };
 
-BlockParser::BlockParser(std::u16string_view text) : text_(text), lines_(text, longLines_) {
+BlockParser::BlockParser(std::u16string_view text, InlineLookahead lookahead)
+    : text_(text), lines_(text, longLines_), lookahead_(lookahead) {
     if (!FindDefinitionsAndFences()) {
         normalized_ = NormalizeLineEndings(text);
         text_ = normalized_;
@@ -324,7 +326,7 @@ void BlockParser::Inlines(InlineRuns& runs, std::u16string_view text, RunOverflo
         return;
     }
     scratch_.clear();
-    ParseInlines(scratch_, text, references_, arena_, overflow);
+    ParseInlines(scratch_, text, references_, arena_, overflow, lookahead_);
     // A block of many runs takes the scratch array itself, at most twice its
     // size, rather than a second copy of it.
     constexpr std::size_t ManyRuns = 64;
@@ -642,10 +644,12 @@ private:
 
 }  // namespace
 
-void ParseMarkdownBlocks(std::u16string_view text, BlockSink& sink) { BlockParser(text).Run(sink); }
+void ParseMarkdownBlocks(std::u16string_view text, BlockSink& sink, InlineLookahead lookahead) {
+    BlockParser(text, lookahead).Run(sink);
+}
 
-Document ParseMarkdown(std::u16string_view text) {
-    BlockParser parser(text);
+Document ParseMarkdown(std::u16string_view text, InlineLookahead lookahead) {
+    BlockParser parser(text, lookahead);
     // Room for the most blocks the text can hold is never outgrown, so the
     // array is not copied while it grows, and room never used costs no memory.
     Document document;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "markdown/document_model.h"
+#include "markdown/inline_lookahead.h"
 
 namespace wendle {
 
@@ -40,8 +41,9 @@ public:
     }
 };
 
-void ParseMarkdownBlocks(std::u16string_view text, BlockSink& sink);
+void ParseMarkdownBlocks(std::u16string_view text, BlockSink& sink,
+                         InlineLookahead lookahead = InlineLookahead::Adaptive);
 
-Document ParseMarkdown(std::u16string_view text);
+Document ParseMarkdown(std::u16string_view text, InlineLookahead lookahead = InlineLookahead::Adaptive);
 
 }  // namespace wendle

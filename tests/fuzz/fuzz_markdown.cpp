@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "markdown/inline_parser.h"
 #include "markdown/markdown_parser.h"
 #include "tests/fuzz/support/fuzz_text.h"
 #include "tests/fuzz/support/model_invariants.h"
@@ -24,15 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string text = wendle::fuzzing::FuzzText(data, size);
     const wendle::Document slow = wendle::reference::ParseMarkdown(text);
     // Plain rescans first, then every rescan through the indexes.
-    for (const std::size_t budget : {wendle::kDefaultScanBudget, std::size_t{0}}) {
-        wendle::SetInlineScanBudgetForTesting(budget);
-        const wendle::Document fast = wendle::ParseMarkdown(text);
+    for (const auto lookahead : {wendle::InlineLookahead::Adaptive, wendle::InlineLookahead::IndexesOnly}) {
+        const wendle::Document fast = wendle::ParseMarkdown(text, lookahead);
         wendle::fuzzing::RequireDocumentInvariants(fast);
         if (fast != slow) {
-            std::fprintf(stderr, "the parser (scan budget %zu) and the reference transcription disagree\n", budget);
+            std::fprintf(stderr, "the parser (%s) and the reference transcription disagree\n",
+                         lookahead == wendle::InlineLookahead::Adaptive ? "adaptive lookahead" : "indexes only");
             std::abort();
         }
     }
-    wendle::SetInlineScanBudgetForTesting(wendle::kDefaultScanBudget);
     return 0;
 }

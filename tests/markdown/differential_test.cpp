@@ -7,7 +7,6 @@
 #include <string>
 
 #include "markdown/document_invariants.h"
-#include "markdown/inline_parser.h"
 #include "markdown/markdown_parser.h"
 #include "tests/fuzz/support/reference_markdown.h"
 #include "tests/markdown/model_text.h"
@@ -42,12 +41,11 @@ std::u16string Generate(std::mt19937& random, std::size_t pieces) {
 // rescans grow; both ways are compared, the indexes forced from the start.
 void ExpectSameAsReference(std::u16string_view text) {
     const Document slow = reference::ParseMarkdown(text);
-    for (const std::size_t budget : {kDefaultScanBudget, std::size_t{0}}) {
-        SetInlineScanBudgetForTesting(budget);
-        const Document fast = ParseMarkdown(text);
-        SetInlineScanBudgetForTesting(kDefaultScanBudget);
+    for (const InlineLookahead lookahead : {InlineLookahead::Adaptive, InlineLookahead::IndexesOnly}) {
+        const Document fast = ParseMarkdown(text, lookahead);
         ASSERT_EQ(test::Describe(fast), test::Describe(slow))
-            << "input: " << test::Utf8(text) << "\nbudget: " << budget;
+            << "input: " << test::Utf8(text)
+            << (lookahead == InlineLookahead::Adaptive ? "" : "\nindexes only");
         ASSERT_TRUE(fast == slow) << "input: " << test::Utf8(text);
         ASSERT_EQ(CheckDocumentInvariants(fast), "") << "input: " << test::Utf8(text);
     }

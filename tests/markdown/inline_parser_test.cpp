@@ -15,14 +15,14 @@ struct InlineCase {
     const char* runs;
 };
 
-std::string Runs(std::u16string_view text) {
+std::string Runs(std::u16string_view text, InlineLookahead lookahead = InlineLookahead::Adaptive) {
     LinkReferences references;
     references.Add(u"ref", u"/ref-target");
     references.Add(u"foo bar", u"/foo-bar");
     references.Add(u"empty", u"");
     references.Finish();
     InlineRuns runs;
-    ParseInlines(runs, text, references);
+    ParseInlines(runs, text, references, 0, {}, 0, lookahead);
     return test::Describe(runs);
 }
 
@@ -30,13 +30,12 @@ std::string Runs(std::u16string_view text) {
 // Each case with plain rescans and with the indexes from the start.
 template <std::size_t N>
 void ExpectAll(const InlineCase (&cases)[N]) {
-    for (const std::size_t budget : {kDefaultScanBudget, std::size_t{0}}) {
-        SetInlineScanBudgetForTesting(budget);
+    for (const InlineLookahead lookahead : {InlineLookahead::Adaptive, InlineLookahead::IndexesOnly}) {
         for (const InlineCase& c : cases) {
-            EXPECT_EQ(Runs(c.text), c.runs) << "input: " << test::Utf8(c.text) << " budget " << budget;
+            EXPECT_EQ(Runs(c.text, lookahead), c.runs)
+                << "input: " << test::Utf8(c.text) << (lookahead == InlineLookahead::Adaptive ? "" : ", indexes only");
         }
     }
-    SetInlineScanBudgetForTesting(kDefaultScanBudget);
 }
 
 TEST(InlineParser, Emphasis) {
