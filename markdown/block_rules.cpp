@@ -140,4 +140,26 @@ void AppendParagraphLine(std::u16string& buffer, std::u16string_view line, bool 
     buffer.append(line);
 }
 
+bool IsOnlyHtmlComments(std::u16string_view text) {
+    constexpr std::u16string_view Open = u"<!--";
+    if (!text.starts_with(Open)) return false;
+    while (!text.empty()) {
+        if (!text.starts_with(Open)) return false;
+        text.remove_prefix(Open.size());
+        std::size_t end = 0;
+        if (text.starts_with(u">")) {
+            end = 1;
+        } else if (text.starts_with(u"->")) {
+            end = 2;
+        } else {
+            const std::size_t close = text.find(u"-->");
+            if (close == std::u16string_view::npos) return false;
+            end = close + 3;
+        }
+        text.remove_prefix(end);
+        while (!text.empty() && (IsSpaceOrTab(text.front()) || text.front() == u'\n')) text.remove_prefix(1);
+    }
+    return true;
+}
+
 }  // namespace wendle

@@ -56,4 +56,10 @@ std::vector<ColumnAlign> ParseDelimiterRow(std::u16string_view row);
 // trailing spaces or a trailing backslash a line feed (hard break).
 void AppendParagraphLine(std::u16string& buffer, std::u16string_view line, bool first);
 
+// Whether a paragraph's text is nothing but complete HTML comments ("<!--" to
+// "-->", or the empty "<!-->" and "<!--->"), with only spaces, tabs and line
+// breaks between them. Such notes are for the source's readers: a paragraph
+// of them is not shown.
+bool IsOnlyHtmlComments(std::u16string_view text);
+
 }  // namespace wendle

@@ -272,18 +272,22 @@ std::size_t InlineParser::ParseEmphasis(Frame& frame, std::size_t at) {
     return next;
 }
 
-// '[' or "![": inline and reference links and images, never inside a link.
+// '[' or "![": inline and reference links and images. Inside a link, links
+// stay literal, and an image (a badge, as a rule) is its alt text, linked
+// where the link goes.
 std::size_t InlineParser::ParseLinkOrImage(Frame& frame, std::size_t at) {
     const bool image = text_[at] == u'!';
-    if (!frame.link.text.empty()) return at + 1;
+    const bool inLink = !frame.link.text.empty();
+    if (inLink && !image) return at + 1;
     if (image && (at + 1 >= frame.limit || text_[at + 1] != u'[')) return at + 1;
     const std::optional<LinkMatch> match = MatchLink(image ? at + 1 : at, frame.limit);
     if (!match) return at + 1;
     EndLiteral(frame, at, match->end);
+    const LinkTarget& target = inLink ? frame.link : match->target;
     if (image && match->textBegin == match->textEnd) {
-        sink_.Append(u"Image", frame.style, match->target);
+        sink_.Append(u"Image", frame.style, target);
     } else {
-        Parse(match->textBegin, match->textEnd, frame.style, match->target, frame.depth + 1);
+        Parse(match->textBegin, match->textEnd, frame.style, target, frame.depth + 1);
     }
     return match->end;
 }

@@ -211,7 +211,8 @@ private:
     // False, having stopped, at a carriage return: the text must be
     // normalised first.
     bool FindDefinitionsAndFences();
-    void NextBlock(Block& block);
+    // False when the lines it consumed show nothing.
+    bool NextBlock(Block& block);
     void FencedCode(Block& block, std::size_t runLength, std::size_t leading);
     void AtxHeading(Block& block, std::u16string_view trimmed, std::size_t level);
     void ListItem(Block& block, const ListMarker& marker, std::u16string_view trimmed,
@@ -220,7 +221,7 @@ private:
     bool TableStarts(std::u16string_view trimmed, std::vector<ColumnAlign>& aligns);
     void Table(Block& block, std::vector<ColumnAlign> aligns);
     void AddTableRow(Block& block, std::u16string_view line);
-    void Paragraph(Block& block);
+    bool Paragraph(Block& block);
     // Lines that interrupt a paragraph or list item.
     static bool Interrupts(std::u16string_view trimmed);
     // The runs of block's own text into its inlines; a sink that asks gets
@@ -537,7 +538,7 @@ void BlockParser::Table(Block& block, std::vector<ColumnAlign> aligns) {
     }
 }
 
-void BlockParser::Paragraph(Block& block) {
+bool BlockParser::Paragraph(Block& block) {
     // A one-line paragraph is parsed in place; lines are joined into a
     // buffer only from the second line on.
     const SourceLine firstLine = lines_[next_];
@@ -561,39 +562,47 @@ void BlockParser::Paragraph(Block& block) {
         end = ++next_;
         lines_.Forget(next_);
     }
+    const auto shown = [&block](std::u16string_view text) {
+        return block.kind != BlockKind::Paragraph || !IsOnlyHtmlComments(text);
+    };
     if (end == start + 1) {
-        Inlines(block, TrimSpacesAndTabs(first));
-        return;
+        const std::u16string_view text = TrimSpacesAndTabs(first);
+        if (!shown(text)) return false;
+        Inlines(block, text);
+        return true;
     }
     const std::u16string joined = JoinLines(first, firstLine, end - start, size, true);
-    Inlines(block, TrimSpacesAndTabs(joined));
+    const std::u16string_view text = TrimSpacesAndTabs(joined);
+    if (!shown(text)) return false;
+    Inlines(block, text);
+    return true;
 }
 
 // The block that starts at next_, which is neither blank nor a definition.
-void BlockParser::NextBlock(Block& block) {
+bool BlockParser::NextBlock(Block& block) {
     const std::u16string_view text = Text(lines_[next_]);
     const LineIndentation indentation = Indentation(text);
     const std::u16string_view trimmed = TrimSpacesAndTabs(text);
     if (indentation.columns < 4) {
         if (const std::size_t run = FenceRunLength(trimmed); run > 0) {
             FencedCode(block, run, indentation.characters);
-            return;
+            return true;
         }
         if (const std::size_t level = AtxHeadingLevel(trimmed); level > 0) {
             AtxHeading(block, trimmed, level);
-            return;
+            return true;
         }
         if (IsThematicBreak(trimmed)) {
             lists_.clear();
             block.kind = BlockKind::ThematicBreak;
             ++next_;
-            return;
+            return true;
         }
     }
     const ListMarker marker = ParseListMarker(trimmed);
     if (marker.length > 0 && (indentation.columns < 4 || !lists_.empty())) {
         ListItem(block, marker, trimmed, indentation.columns);
-        return;
+        return true;
     }
     lists_.clear();
     std::vector<ColumnAlign> aligns;
@@ -602,8 +611,9 @@ void BlockParser::NextBlock(Block& block) {
     } else if (TableStarts(trimmed, aligns)) {
         Table(block, std::move(aligns));
     } else {
-        Paragraph(block);
+        return Paragraph(block);
     }
+    return true;
 }
 
 void BlockParser::Run(BlockSink& sink) {
@@ -628,8 +638,7 @@ void BlockParser::Run(BlockSink& sink) {
         block.columnAligns.clear();
         block.rows.clear();
         block.quoteDepth = line.quoteDepth;
-        NextBlock(block);
-        sink.Add(std::move(block));
+        if (NextBlock(block)) sink.Add(std::move(block));
     }
 }
 

@@ -100,6 +100,35 @@ TEST(BlockParser, Lists) {
     ExpectAll(cases);
 }
 
+// A paragraph of nothing but HTML comments shows nothing; any other text
+// keeps the comment literal, as all raw HTML stays.
+TEST(BlockParser, CommentParagraphs) {
+    const BlockCase cases[] = {
+        {u"<!-- lint disable -->", ""},
+        {u"## `x`\n<!-- YAML\nadded: v8.2.0\n-->\n\nText", "H2 {\"x\":C}\nP {\"Text\"}"},
+        {u"<!-- a --> <!-- b -->  \n\t<!-- c --><!-- d -->\n<!-->\n<!--->", ""},
+        {u"<!-- a -- b --->", ""},
+        {u"> <!-- a -->\n\n>> <!-- b -->", ""},
+        {u"<!-- a\n\n-->", R"~(P {"<!-- a"}
+P {"-->"})~"},                                          // a blank line ends the paragraph first
+        {u"Text <!-- a -->", R"~(P {"Text <!-- a -->"})~"},
+        {u"<!-- a --> text", R"~(P {"<!-- a --> text"})~"},
+        {u"<!-- a --\n", R"~(P {"<!-- a --"})~"},
+        {u"<!-- a -->x<!-- b -->", R"~(P {"<!-- a -->x<!-- b -->"})~"},
+        {u"<!-->x", R"~(P {"<!-->x"})~"},
+        {u"<div>a</div>", R"~(P {"<div>a</div>"})~"},
+        {u"- <!-- a -->", R"~(LI d0 {"<!-- a -->"})~"},
+        {u"# <!-- a -->", R"~(H1 {"<!-- a -->"})~"},
+        {u"<!-- a -->\n---", R"~(H2 {"<!-- a -->"})~"},
+        {u"`<!-- a -->`", R"~(P {"<!-- a -->":C})~"},
+        // Unseen, it still ends the list before it, as any paragraph does.
+        {u"1. a\n\n<!-- -->\n\n1. b", "LI d0 o1 {\"a\"}\nLI d0 o1 {\"b\"}"},
+        {u"<!-- a -->\n[r]: /u\n<!-- b -->\n\n[r]", R"~(P {"r"@/u})~"},
+        {u"<!-- a -->\n[r]\n\n[r]: /u", R"~(P {"<!-- a --> " "r"@/u})~"},
+    };
+    ExpectAll(cases);
+}
+
 TEST(BlockParser, Quotes) {
     const BlockCase cases[] = {
         {u"> quote\ncontinued", ">1 P {\"quote\"}\nP {\"continued\"}"},

@@ -19,7 +19,7 @@ namespace {
 // Pieces of Markdown syntax, so that random sequences hit the rules' corners
 // (unclosed and nested openers, escapes next to delimiters, runs of every
 // length, definitions used before and after, quotes and lists mixed).
-constexpr std::array<std::u16string_view, 74> kPieces{
+constexpr std::array<std::u16string_view, 77> kPieces{
     u"*", u"**", u"***", u"****", u"_", u"__", u"___", u"~", u"~~", u"~~~",
     u"`", u"``", u"```", u"[", u"]", u"(", u")", u"![", u"<", u">",
     u"&", u";", u"&amp;", u"&#x41;", u"&copy", u"\\", u"\\\\", u" ", u"  ", u"\t",
@@ -27,7 +27,7 @@ constexpr std::array<std::u16string_view, 74> kPieces{
     u":", u"\"", u"'", u"\"t\"", u"|", u"-", u"#", u"# ", u"## x #", u"> ",
     u">> ", u"1. ", u"2) ", u"- ", u"+ ", u"* ", u"  - ", u"    ", u"[ ] ", u"[x] ",
     u"===", u"---", u"\n[r]: /u \"t\"\n", u"\n[R  r]: <a b>\n", u"[r]", u"[r][]", u"][r]", u"](u)",
-    u"](<u>)", u"\u00E9", u"\u3000", u"\u00A0", u"|-|:-:|", u"\n```\n",
+    u"](<u>)", u"\u00E9", u"\u3000", u"\u00A0", u"|-|:-:|", u"\n```\n", u"<!--", u"-->", u"\n<!-- x -->\n",
 };
 
 std::u16string Generate(std::mt19937& random, std::size_t pieces) {

@@ -123,6 +123,14 @@ TEST(InlineParser, Links) {
         {u"![x]", R"~("![x]")~"},
         {u"[a [b] c](u)", R"~("a [b] c"@u)~"},
         {u"[outer [inner](u2)](u1)", R"~("outer [inner](u2)"@u1)~"},
+        // Inside a link an image is its alt text, styled and linked as the link's text.
+        {u"[![Build status](https://ci.example/badge.svg)](https://ci.example/)",
+         R"~("Build status"@https://ci.example/)~"},
+        {u"[![](b.svg)](u) [![a](b.svg \"t\")][ref]", R"~("Image"@u " " "a"@/ref-target)~"},
+        {u"**[see ![*alt*](b.svg) here](u)**", R"~("see ":B@u "alt":BI@u " here":B@u)~"},
+        {u"[![a][ref]](u) [![a]()](u) [![a ![b](c)](d)](u)", R"~("a"@u " " "a"@u " " "a b"@u)~"},
+        {u"[![a](b) [c](d) <http://x> ![nope]](u)", R"~("a [c](d) <http://x> ![nope]"@u)~"},
+        {u"[![a](b)]() ![[a](b)](c)", R"~("a"@b " " "[a](b)"@c)~"},
         {u"[*a* `b`](u)", R"~("a":I@u " "@u "b":C@u)~"},
         {u"[a](u)[b](u)", R"~("ab"@u)~"},             // equal links merge
         {u"[a](u)[b](v)b", R"~("a"@u "b"@v "b")~"},

@@ -18,6 +18,27 @@ constexpr std::size_t npos = std::u16string_view::npos;
 bool Punct(char16_t ch) { return kPunctuation.find(ch) != npos; }
 bool SpaceTab(char16_t ch) { return ch == u' ' || ch == u'\t'; }
 
+// Nothing but complete HTML comments, "<!--" to "-->" (or "<!-->", "<!--->"),
+// with spaces, tabs and line feeds between.
+bool OnlyComments(std::u16string_view text) {
+    std::size_t p = 0;
+    do {
+        if (text.substr(p, 4) != u"<!--") return false;
+        std::size_t end = npos;
+        if (text.substr(p + 4, 1) == u">") {
+            end = p + 5;
+        } else if (text.substr(p + 4, 2) == u"->") {
+            end = p + 6;
+        } else if (const std::size_t close = text.find(u"-->", p + 4); close != npos) {
+            end = close + 3;
+        }
+        if (end == npos) return false;
+        p = end;
+        while (p < text.size() && (text[p] == u' ' || text[p] == u'\t' || text[p] == u'\n')) ++p;
+    } while (p < text.size());
+    return true;
+}
+
 std::u16string_view Trim(std::u16string_view text) {
     while (!text.empty() && SpaceTab(text.front())) text.remove_prefix(1);
     while (!text.empty() && SpaceTab(text.back())) text.remove_suffix(1);
@@ -166,11 +187,12 @@ void ParseInlines(InlineRuns& runs, std::u16string_view text, const References& 
             continue;
         }
         if (ch == u'[' || (ch == u'!' && p + 1 < text.size() && text[p + 1] == u'[')) {
-            if (!link.empty()) {
+            const bool image = ch == u'!';
+            // Inside a link only an image counts, linked to the link's target.
+            if (!link.empty() && !image) {
                 literal();
                 continue;
             }
-            const bool image = ch == u'!';
             const std::size_t open = image ? p + 1 : p;
             const std::optional<std::size_t> close = FindClosingBracket(text, open + 1);
             if (!close) {
@@ -222,7 +244,8 @@ void ParseInlines(InlineRuns& runs, std::u16string_view text, const References& 
             }
             std::u16string_view linkText = text.substr(open + 1, *close - open - 1);
             if (image && linkText.empty()) linkText = u"Image";
-            ParseInlines(runs, linkText, references, style, *destination, depth + 1);
+            ParseInlines(runs, linkText, references, style, link.empty() ? std::u16string_view(*destination) : link,
+                         depth + 1);
             p = end;
             continue;
         }
@@ -535,6 +558,7 @@ Document ParseMarkdown(std::u16string_view input) {
                     if (Interrupts(next)) break;
                     AppendParagraphLine(joined, lines[i].text, false);
                 }
+                if (block.kind == BlockKind::Paragraph && OnlyComments(Trim(joined))) continue;
                 block.inlines = Inlines(Trim(joined), references);
             }
         }
