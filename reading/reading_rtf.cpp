@@ -120,6 +120,7 @@ void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& 
         for (std::size_t r = 0; r < block.rows.size(); ++r) {
             const TableRow& row = block.rows[r];
             const bool header = r == 0;
+            const RtfRunsOf of = header ? RtfRunsOf::TableHeader : RtfRunsOf::Text;
             AppendWord(out, "\\trowd\\trgaph85\\trleft", q * QuoteStep);
             for (std::size_t c = 0; c < columns; ++c) {
                 for (const char side : {'t', 'l', 'b', 'r'}) {
@@ -137,7 +138,7 @@ void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& 
                 out += AlignmentWord(block.columnAligns[c]);
                 // Rows always have one cell per column; a short row still
                 // gets its cells so that the row stays well formed.
-                if (c < row.size()) AppendRtfRuns(out, row[c], header, budget);
+                if (c < row.size()) AppendRtfRuns(out, row[c], of, budget);
                 out += "\\cell ";
             }
             out += "\\row ";
@@ -182,7 +183,8 @@ public:
     // Runs from the start of block's text, before the block itself.
     void LeadingRuns(const Block& block, const InlineRuns& runs) {
         if (!open_) Open(block);
-        AppendRtfRuns(out_, runs, block.kind == BlockKind::Heading, budget_);
+        const RtfRunsOf of = block.kind == BlockKind::Heading ? RtfRunsOf::Heading : RtfRunsOf::Text;
+        AppendRtfRuns(out_, runs, of, budget_);
     }
 
     // A whole block, or the rest of one whose first runs came before.

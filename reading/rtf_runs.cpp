@@ -189,12 +189,13 @@ void OpenField(std::string& out, const SharedText& link, LinkRepeatBudget& budge
     out += "\"}{\\fldrslt ";
 }
 
-void AppendRunGroup(std::string& out, const InlineRun& run, bool forceBold, bool linked) {
+void AppendRunGroup(std::string& out, const InlineRun& run, RtfRunsOf of, bool linked) {
     out += '{';
-    if (forceBold || (run.style & Bold) != 0) out += "\\b ";
+    if (of != RtfRunsOf::Text || (run.style & Bold) != 0) out += "\\b ";
     if ((run.style & Italic) != 0) out += "\\i ";
     if ((run.style & Strike) != 0) out += "\\strike ";
-    if ((run.style & Code) != 0) out += "\\f1\\fs20\\cf3 ";
+    // Code is set smaller than body text, but never smaller than its heading.
+    if ((run.style & Code) != 0) out += of == RtfRunsOf::Heading ? "\\f1\\cf3 " : "\\f1\\fs20\\cf3 ";
     if (linked) out += "\\ul\\cf2 ";
     AppendEscapedRtfText(out, run.text, false);
     out += '}';
@@ -202,14 +203,14 @@ void AppendRunGroup(std::string& out, const InlineRun& run, bool forceBold, bool
 
 }  // namespace
 
-void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold, LinkRepeatBudget& budget) {
+void AppendRtfRuns(std::string& out, const InlineRuns& runs, RtfRunsOf of, LinkRepeatBudget& budget) {
     std::size_t i = 0;
     while (i < runs.size()) {
         const LinkSpan span = FindLinkSpan(runs, i);
         if (span.oneLink) {
             // One field whose result holds every run of the link.
             OpenField(out, runs[i].link, budget);
-            for (; i < span.end; ++i) AppendRunGroup(out, runs[i], forceBold, true);
+            for (; i < span.end; ++i) AppendRunGroup(out, runs[i], of, true);
             out += "}}";
             continue;
         }
@@ -217,20 +218,20 @@ void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold, Lin
             const InlineRun& run = runs[i];
             const bool linked = !run.link.empty();
             if (linked) OpenField(out, run.link, budget);
-            AppendRunGroup(out, run, forceBold, linked);
+            AppendRunGroup(out, run, of, linked);
             if (linked) out += "}}";
         }
     }
 }
 
-void AppendRtfRuns(std::string& out, const InlineRuns& runs, bool forceBold) {
+void AppendRtfRuns(std::string& out, const InlineRuns& runs, RtfRunsOf of) {
     LinkRepeatBudget budget{std::string(RtfLinksTooLong)};
-    AppendRtfRuns(out, runs, forceBold, budget);
+    AppendRtfRuns(out, runs, of, budget);
 }
 
-std::string WriteRtfRuns(const InlineRuns& runs, bool forceBold) {
+std::string WriteRtfRuns(const InlineRuns& runs, RtfRunsOf of) {
     std::string out;
-    AppendRtfRuns(out, runs, forceBold);
+    AppendRtfRuns(out, runs, of);
     return out;
 }
 

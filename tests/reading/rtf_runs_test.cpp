@@ -109,44 +109,47 @@ InlineRun MakeRun(std::u16string text, std::uint32_t style = 0, std::u16string l
 struct RunsCase {
     const char* what;
     std::vector<InlineRun> runs;
-    bool forceBold;
+    RtfRunsOf of;
     std::string_view expected;
 };
 
 TEST(WriteRtfRuns, WritesOneGroupPerRun) {
     const RunsCase cases[] = {
-        {"no runs", {}, false, ""},
-        {"plain run", {MakeRun(u"Hi")}, false, "{Hi}"},
-        {"empty run text", {MakeRun(u"")}, false, "{}"},
-        {"bold italic", {MakeRun(u"Hi", Bold | Italic)}, false, "{\\b \\i Hi}"},
-        {"force-bold on a bold run: one \\b", {MakeRun(u"Hi", Bold)}, true, "{\\b Hi}"},
-        {"force-bold on a plain run", {MakeRun(u"Hi")}, true, "{\\b Hi}"},
-        {"strike", {MakeRun(u"x", Strike)}, false, "{\\strike x}"},
-        {"code span", {MakeRun(u"x", Code)}, false, "{\\f1\\fs20\\cf3 x}"},
+        {"no runs", {}, RtfRunsOf::Text, ""},
+        {"plain run", {MakeRun(u"Hi")}, RtfRunsOf::Text, "{Hi}"},
+        {"empty run text", {MakeRun(u"")}, RtfRunsOf::Text, "{}"},
+        {"bold italic", {MakeRun(u"Hi", Bold | Italic)}, RtfRunsOf::Text, "{\\b \\i Hi}"},
+        {"force-bold on a bold run: one \\b", {MakeRun(u"Hi", Bold)}, RtfRunsOf::TableHeader, "{\\b Hi}"},
+        {"force-bold on a plain run", {MakeRun(u"Hi")}, RtfRunsOf::TableHeader, "{\\b Hi}"},
+        {"strike", {MakeRun(u"x", Strike)}, RtfRunsOf::Text, "{\\strike x}"},
+        {"code span", {MakeRun(u"x", Code)}, RtfRunsOf::Text, "{\\f1\\fs20\\cf3 x}"},
+        {"code in a table header", {MakeRun(u"x", Code)}, RtfRunsOf::TableHeader, "{\\b \\f1\\fs20\\cf3 x}"},
+        {"code in a heading: the heading's size", {MakeRun(u"x", Code)}, RtfRunsOf::Heading, "{\\b \\f1\\cf3 x}"},
+        {"heading text", {MakeRun(u"a", Italic), MakeRun(u"b", Bold)}, RtfRunsOf::Heading, "{\\b \\i a}{\\b b}"},
         {"link",
          {MakeRun(u"site", 0, u"https://example.com/?q=1")},
-         false,
+         RtfRunsOf::Text,
          "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/?q=1\"}{\\fldrslt {\\ul\\cf2 site}}}"},
         {"code link: code words first",
          {MakeRun(u"x", Code, u"#top")},
-         false,
+         RtfRunsOf::Text,
          "{\\field{\\*\\fldinst HYPERLINK \"#top\"}{\\fldrslt {\\f1\\fs20\\cf3 \\ul\\cf2 x}}}"},
         {"every word in order",
          {MakeRun(u"x", Bold | Italic | Strike | Code, u"a.md")},
-         true,
+         RtfRunsOf::TableHeader,
          "{\\field{\\*\\fldinst HYPERLINK \"a.md\"}{\\fldrslt "
          "{\\b \\i \\strike \\f1\\fs20\\cf3 \\ul\\cf2 x}}}"},
         {"escaped target and text",
          {MakeRun(u"{\u00E9}", 0, u"a \"b\".md")},
-         false,
+         RtfRunsOf::Text,
          "{\\field{\\*\\fldinst HYPERLINK \"a %22b%22.md\"}{\\fldrslt {\\ul\\cf2 \\{\\u233?\\}}}}"},
         {"runs follow each other directly",
          {MakeRun(u"a"), MakeRun(u"b", Italic), MakeRun(u"c\nd")},
-         false,
+         RtfRunsOf::Text,
          "{a}{\\i b}{c\\line d}"},
     };
     for (const RunsCase& c : cases) {
-        EXPECT_EQ(WriteRtfRuns(c.runs, c.forceBold), c.expected) << c.what;
+        EXPECT_EQ(WriteRtfRuns(c.runs, c.of), c.expected) << c.what;
     }
 }
 
@@ -163,8 +166,8 @@ TEST(WriteRtfRuns, ALinkWhoseTargetWouldRepeatIsOneField) {
         groups += "{\\b \\ul\\cf2 b}{\\ul\\cf2 c}";
     }
     const std::string field = "{\\field{\\*\\fldinst HYPERLINK \"" + std::string(40, 'x') + "\"}{\\fldrslt ";
-    EXPECT_EQ(WriteRtfRuns(styled, false), field + groups + "}}");
-    EXPECT_EQ(WriteRtfRuns({MakeRun(u"a", Code, u"u"), MakeRun(u"b", 0, u"u")}, false),
+    EXPECT_EQ(WriteRtfRuns(styled, RtfRunsOf::Text), field + groups + "}}");
+    EXPECT_EQ(WriteRtfRuns({MakeRun(u"a", Code, u"u"), MakeRun(u"b", 0, u"u")}, RtfRunsOf::Text),
               "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt {\\f1\\fs20\\cf3 \\ul\\cf2 a}}}"
               "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt {\\ul\\cf2 b}}}");
 }
@@ -180,10 +183,10 @@ TEST(WriteRtfRuns, RepeatedTargetsStopAtTheBudget) {
     }
     std::string out;
     LinkRepeatBudget roomy(std::string(RtfLinksTooLong), 4000);
-    EXPECT_NO_THROW(AppendRtfRuns(out, runs, false, roomy));
+    EXPECT_NO_THROW(AppendRtfRuns(out, runs, RtfRunsOf::Text, roomy));
     LinkRepeatBudget tight(std::string(RtfLinksTooLong), 3999);
     try {
-        AppendRtfRuns(out, runs, false, tight);
+        AppendRtfRuns(out, runs, RtfRunsOf::Text, tight);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(error.what(), RtfLinksTooLong);
