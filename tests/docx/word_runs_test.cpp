@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "docx/document_xml.h"
 #include "docx/word_runs.h"
+#include "markdown/markdown_parser.h"
 #include "tests/docx/blocks.h"
 
 namespace wendle {
@@ -126,6 +128,31 @@ TEST(WriteWordRuns, TargetsWrittenAsPlainText) {
         EXPECT_EQ(WriteWordRuns(state, {Span(u"x", 0, target)}), Plain("x"));
     }
     EXPECT_TRUE(state.links.empty());
+}
+
+// What a new reader meets first, from the Markdown text: a badge is its alt
+// text linked where the badge links; a heading's code takes the heading
+// style's size (no size of its own); comment paragraphs are not written.
+TEST(WriteWordRuns, BadgesCodeHeadingsAndCommentNotesInTheBody) {
+    const std::u16string markdown =
+        u"<!-- lint disable -->\n\n"
+        u"[![Build status](https://ci.example/badge.svg)](https://ci.example/) "
+        u"[![](https://ci.example/v.svg)](https://ci.example/v)\n\n"
+        u"## `util.callbackify(original)`\n"
+        u"<!-- YAML\nadded: v8.2.0\n-->\n\n"
+        u"Text with <!-- a note --> and `code`.\n";
+    WordExportState state;
+    const std::string xml = BuildDocumentXml(ParseMarkdown(markdown), state);
+    const auto has = [&xml](std::string_view piece) { return xml.find(piece) != std::string::npos; };
+    EXPECT_TRUE(has(Linked("r:id=\"link1\"", "Build status"))) << xml;
+    EXPECT_TRUE(has(Linked("r:id=\"link2\"", "Image")));
+    EXPECT_EQ(state.links.Find(u"https://ci.example/"), 1);
+    EXPECT_EQ(state.links.Find(u"https://ci.example/v"), 2);
+    EXPECT_TRUE(has("<w:pStyle w:val=\"Heading2\"/>"));
+    EXPECT_TRUE(has("<w:shd w:fill=\"EEF2F6\"/></w:rPr><w:t xml:space=\"preserve\">util.callbackify(original)</w:t>"));
+    EXPECT_FALSE(has("<w:sz ")) << "a run with a size of its own";
+    EXPECT_TRUE(has(Plain("Text with &lt;!-- a note --&gt; and ")));
+    for (const char* hidden : {"svg", "![", "lint", "YAML", "v8.2.0"}) EXPECT_FALSE(has(hidden)) << hidden;
 }
 
 }  // namespace

@@ -134,6 +134,30 @@ TEST_F(PdfReaders, LinkAnnotationsOpenTheirTargetsOverTheLinkText) {
     EXPECT_EQ(words.text.substr(0, words.text.find_first_of("\n\f")), "the example site") << words.text;
 }
 
+// What a new reader meets first, from the Markdown text: a badge is its alt
+// text, linked where the badge links; comment paragraphs are not drawn.
+TEST(PdfText, BadgesAndCommentNotesAsPdftotextSeesThem) {
+    const std::u16string markdown =
+        u"<!-- lint disable -->\n\n"
+        u"[![Build status](https://ci.example/badge.svg)](https://ci.example/) "
+        u"[![](https://ci.example/v.svg)](https://ci.example/v)\n\n"
+        u"## `util.callbackify(original)`\n"
+        u"<!-- YAML\nadded: v8.2.0\n-->\n\n"
+        u"Text with <!-- a note --> and `code`.\n";
+    const std::string path = testing::FreshFolder("pdf_badges") + "/badges.pdf";
+    testing::WriteBytes(path, RenderMarkdownAsPdf(markdown));
+    const Output text = RunCommand("pdftotext -enc UTF-8 '" + path + "' -");
+    ASSERT_EQ(text.status, 0) << text.text;
+    for (const char* shown : {"Build status Image", "util.callbackify(original)", "Text with <!-- a note --> and code."})
+        EXPECT_NE(text.text.find(shown), std::string::npos) << shown << "\n" << text.text;
+    for (const char* hidden : {"svg", "![", "lint", "YAML", "v8.2.0"})
+        EXPECT_EQ(text.text.find(hidden), std::string::npos) << hidden << "\n" << text.text;
+    const std::string file = testing::ReadBytes(path);
+    EXPECT_NE(file.find("(https://ci.example/)"), std::string::npos);
+    EXPECT_NE(file.find("(https://ci.example/v)"), std::string::npos);
+    EXPECT_EQ(file.find("svg"), std::string::npos);
+}
+
 #endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,27 @@ TEST(BuildReadingRtf, MalformedBlocksStillGiveWellFormedRtf) {
     EXPECT_EQ(Count(Body({shortRow}), "\\cell "), 4u);
     EXPECT_NE(Body({badLevel}).find("\\fs24 {\\b h}"), std::string::npos);
     EXPECT_NE(Body({negative}).find("\\li320\\fi-320"), std::string::npos);
+}
+
+// What a new reader meets first: badges, a heading that is code, notes in
+// comments; from the Markdown text, as the Reading view gets it.
+TEST(StreamMarkdownAsReadingRtf, BadgesCodeHeadingsAndCommentNotes) {
+    const std::u16string markdown =
+        u"<!-- lint disable -->\n\n"
+        u"[![Build status](https://ci.example/badge.svg)](https://ci.example/) "
+        u"[![](https://ci.example/v.svg)](https://ci.example/v)\n\n"
+        u"## `util.callbackify(original)`\n"
+        u"<!-- YAML\nadded: v8.2.0\n-->\n\n"
+        u"Text with <!-- a note --> and `code`.\n";
+    std::string rtf;
+    StreamMarkdownAsReadingRtf(markdown, [&rtf](std::string_view piece) { rtf += piece; });
+    EXPECT_EQ(testing::RtfShapeProblem(rtf), "");
+    const auto has = [&rtf](std::string_view piece) { return rtf.find(piece) != std::string::npos; };
+    EXPECT_TRUE(has(R"({\field{\*\fldinst HYPERLINK "https://ci.example/"}{\fldrslt {\ul\cf2 Build status}}})"));
+    EXPECT_TRUE(has(R"({\field{\*\fldinst HYPERLINK "https://ci.example/v"}{\fldrslt {\ul\cf2 Image}}})"));
+    EXPECT_TRUE(has(R"({\b \f1\cf3 util.callbackify(original)})")) << "code in a heading keeps its size";
+    EXPECT_TRUE(has(R"({Text with <!-- a note --> and }{\f1\fs20\cf3 code})"));
+    for (const char* hidden : {"svg", "![", "lint", "YAML", "v8.2.0"}) EXPECT_FALSE(has(hidden)) << hidden;
 }
 
 }  // namespace
