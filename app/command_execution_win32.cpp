@@ -1,13 +1,14 @@
-// WM_COMMAND routing and what each command id does; the commands' bodies
-// live with their own features.
+// WM_COMMAND routing and what each kind of command does: the command table
+// gives a command's effect, and its body lives with its own feature.
 #include <windows.h>
 #include <richedit.h>
 
-#include "app/command_ids.h"
+#include <variant>
+
 #include "app/command_routing.h"
+#include "app/command_table.h"
 #include "app/focus_cycle.h"
 #include "app/main_window_win32.h"
-#include "app/markdown_edits.h"
 #include "app/zoom.h"
 
 namespace wendle {
@@ -18,7 +19,10 @@ HWND MainWindow::ActiveView() const noexcept {
 
 void MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     const auto from = reinterpret_cast<HWND>(lParam);
-    switch (RouteCommand(from != nullptr, from != nullptr && from == controls.editor, HIWORD(wParam))) {
+    const CommandSender sender = from == nullptr             ? CommandSender::NoControl
+                                 : from == controls.editor ? CommandSender::Editor
+                                                           : CommandSender::OtherControl;
+    switch (RouteCommand(sender, HIWORD(wParam))) {
         case CommandRoute::ChangeTracking:
             OnEditorChange();
             return;
@@ -31,71 +35,73 @@ void MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::ExecuteCommand(std::uint16_t id) {
-    if (!command::IsCommand(id)) return;
+    const CommandRow* row = FindCommand(id);
+    if (row == nullptr) return;
+    std::visit([this](const auto& effect) { Run(effect); }, row->effect);
+}
+
+void MainWindow::Run(FileCommand command) {
+    switch (command) {
+        case FileCommand::New: NewDocument(); return;
+        case FileCommand::Open: OpenDocument(); return;
+        case FileCommand::Save: SaveDocument(SaveMode::Save); return;
+        case FileCommand::SaveAs: SaveDocument(SaveMode::SaveAs); return;
+        case FileCommand::ExportWord: ExportDocument(ExportKind::Word); return;
+        case FileCommand::ExportPdf: ExportDocument(ExportKind::Pdf); return;
+        case FileCommand::Exit: SendMessageW(window, WM_CLOSE, 0, 0); return;
+    }
+}
+
+void MainWindow::Run(EditCommand command) {
     const HWND editor = controls.editor;
     const bool source = view.sourceMode;
-    switch (id) {
-        case command::New: NewDocument(); return;
-        case command::Open:
-        case command::OpenButton: OpenDocument(); return;
-        case command::Save: SaveDocument(false); return;
-        case command::SaveAs: SaveDocument(true); return;
-        case command::ExportWord: ExportDocument(ExportKind::Word); return;
-        case command::ExportPdf: ExportDocument(ExportKind::Pdf); return;
-        case command::Exit: SendMessageW(window, WM_CLOSE, 0, 0); return;
-        // The editing commands change only the editor, and only while it is shown.
-        case command::Undo:
+    switch (command) {
+        case EditCommand::Undo:
             if (source) SendMessageW(editor, EM_UNDO, 0, 0);
             return;
-        case command::Redo:
+        case EditCommand::Redo:
             if (source) SendMessageW(editor, EM_REDO, 0, 0);
             return;
-        case command::Cut:
+        case EditCommand::Cut:
             if (source) SendMessageW(editor, WM_CUT, 0, 0);
             return;
-        case command::Copy: SendMessageW(ActiveView(), WM_COPY, 0, 0); return;
-        case command::Paste:
+        case EditCommand::Copy: SendMessageW(ActiveView(), WM_COPY, 0, 0); return;
+        case EditCommand::Paste:
             // Plain text only: formatting from the clipboard has no place in Markdown source.
             if (source) SendMessageW(editor, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
             return;
-        case command::SelectAll: {
+        case EditCommand::SelectAll: {
             CHARRANGE all{0, -1};
             SendMessageW(ActiveView(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
             return;
         }
-        case command::Find: OpenFind(); return;
-        case command::FindNext: FindNext(true, (find.request.Flags & FR_MATCHCASE) != 0); return;
-        case command::ReadingView: ShowView(false); return;
-        case command::EditMarkdown: ShowView(true); return;
-        case command::SwitchView: ShowView(!source); return;
-        case command::ZoomIn: SetZoom(ZoomStep); return;
-        case command::ZoomOut: SetZoom(-ZoomStep); return;
-        case command::ActualSize: SetZoom(0); return;
-        case command::About: ShowAbout(); return;
-        case command::ExportButton: ShowExportPopup(); return;
-        case command::CycleFocus: CycleFocus(); return;
-        case command::UserGuide: OpenUserGuide(); return;
-        default: RunFormatCommand(id); return;
     }
 }
 
-void MainWindow::RunFormatCommand(std::uint16_t id) {
-    switch (id) {
-        case command::Heading1: PrefixLines(Heading1Prefix, true, false); return;
-        case command::Heading2: PrefixLines(Heading2Prefix, true, false); return;
-        case command::Heading3: PrefixLines(Heading3Prefix, true, false); return;
-        case command::Bold: WrapSelection(BoldMarker, BoldMarker, false); return;
-        case command::Italic: WrapSelection(ItalicMarker, ItalicMarker, false); return;
-        case command::Strikethrough: WrapSelection(StrikeMarker, StrikeMarker, false); return;
-        case command::InlineCode: WrapSelection(InlineCodeMarker, InlineCodeMarker, false); return;
-        // The fences stand on their own lines; the editor's line break is CR.
-        case command::CodeBlock: WrapSelection(CodeFenceMarker, CodeFenceMarker, false); return;
-        case command::Link: WrapSelection(LinkBefore, LinkAfter, true); return;
-        case command::BulletedList: PrefixLines(BulletPrefix, false, false); return;
-        case command::NumberedList: PrefixLines(u"", false, true); return;
-        case command::TaskList: PrefixLines(TaskPrefix, false, false); return;
-        case command::BlockQuote: PrefixLines(QuotePrefix, false, false); return;
-        default: return;
+void MainWindow::Run(ViewChange change) {
+    switch (change) {
+        case ViewChange::ShowReading: ShowView(DocumentView::Reading); return;
+        case ViewChange::ShowSource: ShowView(DocumentView::Source); return;
+        case ViewChange::SwitchView:
+            ShowView(view.sourceMode ? DocumentView::Reading : DocumentView::Source);
+            return;
+    }
+}
+
+void MainWindow::Run(ZoomChange change) { SetZoom(change.delta); }
+
+void MainWindow::Run(const WrapMarkers& markers) { WrapSelection(markers); }
+
+void MainWindow::Run(const LinePrefix& prefix) { PrefixLines(prefix); }
+
+void MainWindow::Run(WindowCommand command) {
+    switch (command) {
+        case WindowCommand::Find: OpenFind(); return;
+        case WindowCommand::FindNext: FindNext(true, (find.request.Flags & FR_MATCHCASE) != 0); return;
+        case WindowCommand::About: ShowAbout(); return;
+        case WindowCommand::UserGuide: OpenUserGuide(); return;
+        case WindowCommand::ExportPopup: ShowExportPopup(); return;
+        case WindowCommand::CycleFocus: CycleFocus(); return;
     }
 }
 

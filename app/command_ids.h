@@ -1,13 +1,11 @@
 // The command ids every user action in the main window arrives as: menu
-// items, accelerators, the two header buttons and the Export popup.
+// items, accelerators, the two header buttons and the Export popup. Each names
+// a row of the command table (command_table.cpp), which says what it does.
 #pragma once
 
 #include <cstdint>
 
 namespace wendle::command {
-
-inline constexpr std::uint16_t First = 101;
-inline constexpr std::uint16_t Last = 139;
 
 inline constexpr std::uint16_t New = 101;
 inline constexpr std::uint16_t Open = 102;
@@ -48,7 +46,5 @@ inline constexpr std::uint16_t OpenButton = 136;    // the "Open" header button
 inline constexpr std::uint16_t ExportButton = 137;  // the "Export" header button: the export popup
 inline constexpr std::uint16_t CycleFocus = 138;    // F6
 inline constexpr std::uint16_t UserGuide = 139;
-
-constexpr bool IsCommand(std::uint32_t id) noexcept { return id >= First && id <= Last; }
 
 }  // namespace wendle::command

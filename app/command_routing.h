@@ -12,11 +12,13 @@ inline constexpr std::uint16_t AcceleratorCode = 1;
 
 enum class CommandRoute { ChangeTracking, Execute, Ignore };
 
-// fromControl: lParam names a child window; fromEditor: that window is the
-// editor. Menu items (code 0) and accelerators (code 1) come without one.
-constexpr CommandRoute RouteCommand(bool fromControl, bool fromEditor, std::uint16_t code) noexcept {
-    if (fromControl && fromEditor && code == EditChangeCode) return CommandRoute::ChangeTracking;
-    if (fromControl && code != ButtonClickedCode) return CommandRoute::Ignore;
+// The window lParam names: none for menu items (code 0) and accelerators
+// (code 1), else the editor or another child control.
+enum class CommandSender : std::uint8_t { NoControl, Editor, OtherControl };
+
+constexpr CommandRoute RouteCommand(CommandSender sender, std::uint16_t code) noexcept {
+    if (sender == CommandSender::Editor && code == EditChangeCode) return CommandRoute::ChangeTracking;
+    if (sender != CommandSender::NoControl && code != ButtonClickedCode) return CommandRoute::Ignore;
     return CommandRoute::Execute;
 }
 

@@ -29,18 +29,18 @@ bool MainWindow::ConfirmDiscard() {
     if (!document.dirty) return true;
     switch (Ask(SaveChangesQuestion, MB_YESNOCANCEL | MB_ICONWARNING)) {
         case IDNO: return true;  // the changes are dropped
-        case IDYES: return SaveDocument(false);  // a cancelled or failed save keeps the document
+        case IDYES: return SaveDocument(SaveMode::Save);  // a cancelled or failed save keeps the document
         default: return false;
     }
 }
 
 void MainWindow::NewDocument() {
     if (!ConfirmDiscard()) return;
-    DisplayDocument(DocumentText{}, std::u16string(), true);  // a new document opens in the editor
+    DisplayDocument(DocumentText{}, std::u16string(), DocumentView::Source);  // a new document opens in the editor
 }
 
 void MainWindow::OpenDocument() {
-    const std::u16string chosen = ShowFileDialog(false, u"md", u"Markdown documents");
+    const std::u16string chosen = ShowFileDialog(FileDialogKind::Open, u"md", u"Markdown documents");
     if (!chosen.empty()) OpenPath(chosen);
 }
 
@@ -52,10 +52,10 @@ void MainWindow::OpenPath(const std::u16string& fullPath) {
     }
     if (!ConfirmDiscard()) return;
     const WaitCursor wait;  // a large file takes a moment to parse and render
-    DisplayDocument(LoadDocumentText(fullPath), fullPath, false);
+    DisplayDocument(LoadDocumentText(fullPath), fullPath, DocumentView::Reading);
 }
 
-void MainWindow::DisplayDocument(DocumentText text, std::u16string newPath, bool showSource) {
+void MainWindow::DisplayDocument(DocumentText text, std::u16string newPath, DocumentView shown) {
     Document parsed = ParseMarkdown(text.text);
     if (!StreamRtfIntoView(controls.readingView, BuildReadingRtf(parsed))) {
         throw std::runtime_error(DisplayFailedMessage);
@@ -82,16 +82,16 @@ void MainWindow::DisplayDocument(DocumentText text, std::u16string newPath, bool
 
     document.dirty = false;
     document.readingCurrent = true;
-    ShowView(showSource);  // the Reading view is current: nothing renders again
+    ShowView(shown);  // the Reading view is current: nothing renders again
     UpdateTitle();
 }
 
-bool MainWindow::SaveDocument(bool saveAs) {
+bool MainWindow::SaveDocument(SaveMode mode) {
     std::u16string target = document.path;
-    if (SaveNeedsFileDialog(saveAs, document.path)) {
-        target = ShowFileDialog(true, u"md", u"Markdown document");
+    if (SaveNeedsFileDialog(mode, document.path)) {
+        target = ShowFileDialog(FileDialogKind::Save, u"md", u"Markdown document");
         if (target.empty()) return false;
-    } else if (SaveMustAskAboutDiskChange(saveAs, document.path, document.lastWriteTime,
+    } else if (SaveMustAskAboutDiskChange(mode, document.path, document.lastWriteTime,
                                           ReadLastWriteTime(target))) {
         if (Ask(ChangedOnDiskQuestion, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return false;
     }
@@ -115,7 +115,7 @@ void MainWindow::OnClose() {
     if (document.dirty) {
         switch (Ask(SaveChangesQuestion, MB_YESNOCANCEL | MB_ICONWARNING)) {
             case IDYES:
-                if (!SaveDocument(false)) return;
+                if (!SaveDocument(SaveMode::Save)) return;
                 break;
             case IDNO:
                 break;

@@ -13,7 +13,7 @@ namespace wendle {
 void MainWindow::ExportDocument(ExportKind kind) {
     const bool word = kind == ExportKind::Word;
     const std::u16string target =
-        ShowFileDialog(true, word ? u"docx" : u"pdf", word ? u"Word document" : u"PDF document");
+        ShowFileDialog(FileDialogKind::Save, word ? u"docx" : u"pdf", word ? u"Word document" : u"PDF document");
     if (target.empty()) return;
 
     const WaitCursor wait;

@@ -17,10 +17,10 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 
-void SetFileTypes(IFileDialog& dialog, bool save, const std::u16string& saveName,
+void SetFileTypes(IFileDialog& dialog, FileDialogKind kind, const std::u16string& saveName,
                   const std::u16string& savePattern) {
     std::vector<COMDLG_FILTERSPEC> specs;
-    if (save) {
+    if (kind == FileDialogKind::Save) {
         specs.push_back({WideText(saveName), WideText(savePattern)});
     } else {
         // The definitions are literals, so every view is terminated.
@@ -41,7 +41,9 @@ void SetStartFolder(IFileDialog& dialog, const std::u16string& folder) {
 
 }  // namespace
 
-std::u16string MainWindow::ShowFileDialog(bool save, std::u16string_view extension, std::u16string_view typeName) {
+std::u16string MainWindow::ShowFileDialog(FileDialogKind kind, std::u16string_view extension,
+                                          std::u16string_view typeName) {
+    const bool save = kind == FileDialogKind::Save;
     ComPtr<IFileDialog> dialog;
     const HRESULT created = CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr,
                                              CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog));
@@ -56,7 +58,7 @@ std::u16string MainWindow::ShowFileDialog(bool save, std::u16string_view extensi
     const std::u16string ext(extension);
     const std::u16string name(typeName);
     const std::u16string pattern = SavePattern(extension);
-    SetFileTypes(*dialog.Get(), save, name, pattern);
+    SetFileTypes(*dialog.Get(), kind, name, pattern);
     dialog->SetDefaultExtension(WideText(ext));
     if (save) {
         const SaveDialogStart start = SaveDialogStartFor(document.path);

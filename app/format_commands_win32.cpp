@@ -17,16 +17,16 @@ void ApplyEdit(HWND editor, const TextEdit& edit) {
 
 }  // namespace
 
-void MainWindow::WrapSelection(std::u16string_view before, std::u16string_view after, bool selectUrl) {
-    ShowView(true);
+void MainWindow::WrapSelection(const WrapMarkers& markers) {
+    ShowView(DocumentView::Source);
     const HWND editor = controls.editor;
-    ApplyEdit(editor, WrapSelectionEdit(GetControlText(editor), GetSelection(editor), before, after, selectUrl));
+    ApplyEdit(editor, WrapSelectionEdit(GetControlText(editor), GetSelection(editor), markers));
 }
 
-void MainWindow::PrefixLines(std::u16string_view prefix, bool replaceHeading, bool numbered) {
-    ShowView(true);
+void MainWindow::PrefixLines(const LinePrefix& prefix) {
+    ShowView(DocumentView::Source);
     const HWND editor = controls.editor;
-    ApplyEdit(editor, PrefixLinesEdit(GetControlText(editor), GetSelection(editor), prefix, replaceHeading, numbered));
+    ApplyEdit(editor, PrefixLinesEdit(GetControlText(editor), GetSelection(editor), prefix));
 }
 
 }  // namespace wendle

@@ -14,13 +14,13 @@ bool NoteEditorChange(DocumentState& document) noexcept {
     return true;
 }
 
-bool SaveNeedsFileDialog(bool saveAs, std::u16string_view path) noexcept {
-    return saveAs || path.empty();
+bool SaveNeedsFileDialog(SaveMode mode, std::u16string_view path) noexcept {
+    return mode == SaveMode::SaveAs || path.empty();
 }
 
-bool SaveMustAskAboutDiskChange(bool saveAs, std::u16string_view path, std::int64_t recordedTime,
+bool SaveMustAskAboutDiskChange(SaveMode mode, std::u16string_view path, std::int64_t recordedTime,
                                 std::int64_t currentTime) noexcept {
-    if (SaveNeedsFileDialog(saveAs, path)) return false;
+    if (SaveNeedsFileDialog(mode, path)) return false;
     return currentTime != UnreadableFileTime && currentTime != recordedTime;
 }
 

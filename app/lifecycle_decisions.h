@@ -16,14 +16,17 @@ namespace wendle {
 // document just became dirty, so the title must show it.
 bool NoteEditorChange(DocumentState& document) noexcept;
 
+// Save writes the document's own file; Save As always asks for a target.
+enum class SaveMode : std::uint8_t { Save, SaveAs };
+
 // Save and Save As choose the target in the save dialog when the document
 // has no file yet or when asked to.
-bool SaveNeedsFileDialog(bool saveAs, std::u16string_view path) noexcept;
+bool SaveNeedsFileDialog(SaveMode mode, std::u16string_view path) noexcept;
 
 // Only a plain Save over the document's own file asks, and only when the
 // file's time can be read now and differs from the one recorded; a file that
 // has gone is written again without a question.
-bool SaveMustAskAboutDiskChange(bool saveAs, std::u16string_view path, std::int64_t recordedTime,
+bool SaveMustAskAboutDiskChange(SaveMode mode, std::u16string_view path, std::int64_t recordedTime,
                                 std::int64_t currentTime) noexcept;
 
 inline constexpr std::u16string_view UntitledFileName = u"Untitled";

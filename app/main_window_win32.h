@@ -17,7 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_table.h"
 #include "app/document_state.h"
+#include "app/lifecycle_decisions.h"
 #include "app/export_kind.h"
 #include "app/view_state.h"
 #include "text/unique_handle_win32.h"
@@ -28,6 +30,8 @@ namespace wendle {
 inline constexpr wchar_t MainWindowClassName[] = L"WendlesmarchMarkdown.Window";
 inline constexpr wchar_t ProductTitle[] = L"Wendlesmarch Markdown";
 inline constexpr int ApplicationIconId = 101;
+
+enum class FileDialogKind : std::uint8_t { Open, Save };
 
 // The four children of the main window.
 struct ChildControls {
@@ -84,24 +88,24 @@ struct MainWindow {
     void UpdateMenuState(HMENU popup) const;
 
     // Views (views_win32.cpp).
-    void ShowView(bool showSource);
+    void ShowView(DocumentView wanted);
     void RefreshReadingView();
 
     // Document lifecycle (document_lifecycle_win32.cpp, file_dialog_win32.cpp).
     // ShowFileDialog returns the chosen full path, or empty when cancelled.
-    std::u16string ShowFileDialog(bool save, std::u16string_view extension, std::u16string_view typeName);
+    std::u16string ShowFileDialog(FileDialogKind kind, std::u16string_view extension, std::u16string_view typeName);
     bool ConfirmDiscard();
     void NewDocument();
     void OpenDocument();
     void OpenPath(const std::u16string& fullPath);
-    bool SaveDocument(bool saveAs);
-    void DisplayDocument(DocumentText text, std::u16string newPath, bool showSource);
+    bool SaveDocument(SaveMode mode);
+    void DisplayDocument(DocumentText text, std::u16string newPath, DocumentView shown);
     void UpdateTitle();
 
     // Commands whose bodies live with their own features (Format edits, Find,
     // links, exports, the About box and the user guide).
-    void WrapSelection(std::u16string_view before, std::u16string_view after, bool selectUrl);
-    void PrefixLines(std::u16string_view prefix, bool replaceHeading, bool numbered);
+    void WrapSelection(const WrapMarkers& markers);
+    void PrefixLines(const LinePrefix& prefix);
     void OpenFind();
     void FindNext(bool down, bool matchCase);
     void OnFindMessage(const FINDREPLACEW& request);
@@ -122,7 +126,14 @@ private:
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(WPARAM wParam, LPARAM lParam);
-    void RunFormatCommand(std::uint16_t id);
+    // What a command row's effect does (command_execution_win32.cpp).
+    void Run(FileCommand command);
+    void Run(EditCommand command);
+    void Run(ViewChange change);
+    void Run(ZoomChange change);
+    void Run(const WrapMarkers& markers);
+    void Run(const LinePrefix& prefix);
+    void Run(WindowCommand command);
     void ShowExportPopup();
     void CycleFocus();
     void OnEditorChange();

@@ -25,8 +25,9 @@ void AppendNumber(std::u16string& out, std::size_t number) {
 
 }  // namespace
 
-TextEdit WrapSelectionEdit(std::u16string_view text, TextSelection selection,
-                           std::u16string_view before, std::u16string_view after, bool selectUrl) {
+TextEdit WrapSelectionEdit(std::u16string_view text, TextSelection selection, const WrapMarkers& markers) {
+    const std::u16string_view before = markers.before;
+    const std::u16string_view after = markers.after;
     if (selection.start > text.size()) {
         throw std::out_of_range("The selection lies beyond the end of the text.");
     }
@@ -39,7 +40,7 @@ TextEdit WrapSelectionEdit(std::u16string_view text, TextSelection selection,
     edit.replacement.append(before).append(selected).append(after);
 
     const std::size_t caret = selection.start + edit.replacement.size();
-    if (selectUrl) {
+    if (markers.select == AfterWrap::SelectUrl) {
         // "https://" sits between "](" and the closing ")" at the very end.
         edit.after = {caret - 9, caret - 1};
     } else {
@@ -48,8 +49,7 @@ TextEdit WrapSelectionEdit(std::u16string_view text, TextSelection selection,
     return edit;
 }
 
-TextEdit PrefixLinesEdit(std::u16string_view text, TextSelection selection, std::u16string_view prefix,
-                         bool replaceHeading, bool numbered) {
+TextEdit PrefixLinesEdit(std::u16string_view text, TextSelection selection, const LinePrefix& prefix) {
     const std::size_t length = text.size();
     const std::size_t start = std::min(selection.start, length);
     std::size_t end = std::max(selection.end, start);
@@ -72,11 +72,11 @@ TextEdit PrefixLinesEdit(std::u16string_view text, TextSelection selection, std:
     for (std::size_t number = 1;; ++number) {
         const std::size_t lineEnd = std::min({text.find(ParagraphEnd, lineStart), length, last});
         std::u16string_view line = text.substr(lineStart, lineEnd - lineStart);
-        if (replaceHeading) line = WithoutHeadingMarker(line);
-        if (numbered) {
+        if (prefix.rule == LineRule::ReplaceHeading) line = WithoutHeadingMarker(line);
+        if (prefix.rule == LineRule::Numbered) {
             AppendNumber(out, number);
         } else {
-            out += prefix;
+            out += prefix.prefix;
         }
         out += line;
         if (lineEnd >= last) break;

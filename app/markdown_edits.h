@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,37 +27,41 @@ struct TextEdit {
     friend bool operator==(const TextEdit&, const TextEdit&) = default;
 };
 
-// Markers of the wrap commands (Bold to Link): before and after the selected text.
-inline constexpr std::u16string_view BoldMarker = u"**";
-inline constexpr std::u16string_view ItalicMarker = u"*";
-inline constexpr std::u16string_view StrikeMarker = u"~~";
-inline constexpr std::u16string_view InlineCodeMarker = u"`";
-inline constexpr std::u16string_view CodeFenceMarker = u"\r```\r";
-inline constexpr std::u16string_view LinkBefore = u"[";
-inline constexpr std::u16string_view LinkAfter = u"](https://)";
+// A wrap command's markers: before and after the selected text.
+enum class AfterWrap : std::uint8_t {
+    SelectWrapped,  // the text that was selected, now between the markers
+    SelectUrl,      // the "https://" at the end of a link's after-marker
+};
+struct WrapMarkers {
+    std::u16string_view before;
+    std::u16string_view after;
+    AfterWrap select = AfterWrap::SelectWrapped;
+    friend bool operator==(const WrapMarkers&, const WrapMarkers&) = default;
+};
 
-// Line prefixes of the heading, list and quote commands.
-inline constexpr std::u16string_view Heading1Prefix = u"# ";
-inline constexpr std::u16string_view Heading2Prefix = u"## ";
-inline constexpr std::u16string_view Heading3Prefix = u"### ";
-inline constexpr std::u16string_view BulletPrefix = u"- ";
-inline constexpr std::u16string_view TaskPrefix = u"- [ ] ";
-inline constexpr std::u16string_view QuotePrefix = u"> ";
+// A line command's prefix and how it treats each line.
+enum class LineRule : std::uint8_t {
+    Prefix,          // the prefix goes before the line's text
+    ReplaceHeading,  // the prefix replaces a heading marker the line has
+    Numbered,        // "1. ", "2. ", ... in place of the prefix
+};
+struct LinePrefix {
+    std::u16string_view prefix;
+    LineRule rule = LineRule::Prefix;
+    friend bool operator==(const LinePrefix&, const LinePrefix&) = default;
+};
 
-// Puts before and after around the selected text. Afterwards the text that was
-// selected stays selected between the markers (the caret between them when
-// nothing was selected); with selectUrl, the "https://" inside LinkAfter is
-// selected instead, ready to be typed over. A selection starting beyond the
-// end of the text raises std::out_of_range.
-TextEdit WrapSelectionEdit(std::u16string_view text, TextSelection selection,
-                           std::u16string_view before, std::u16string_view after, bool selectUrl);
+// Puts the markers around the selected text and selects what markers.select
+// says; with nothing selected, SelectWrapped leaves the caret between the
+// markers. A selection starting beyond the end of the text raises
+// std::out_of_range.
+TextEdit WrapSelectionEdit(std::u16string_view text, TextSelection selection, const WrapMarkers& markers);
 
-// Puts prefix at the start of every line the selection touches, empty lines
-// included; numbered puts "1. ", "2. ", ... instead. replaceHeading first drops
-// a heading marker of one to six '#' and a space. A selection that ends just
-// after a CR leaves the next line out. A non-empty selection ends up covering
-// the changed lines; an empty one leaves the caret after them.
-TextEdit PrefixLinesEdit(std::u16string_view text, TextSelection selection, std::u16string_view prefix,
-                         bool replaceHeading, bool numbered);
+// Puts the prefix at the start of every line the selection touches, empty
+// lines included. ReplaceHeading first drops a heading marker of one to six
+// '#' and a space. A selection that ends just after a CR leaves the next line
+// out. A non-empty selection ends up covering the changed lines; an empty one
+// leaves the caret after them.
+TextEdit PrefixLinesEdit(std::u16string_view text, TextSelection selection, const LinePrefix& prefix);
 
 }  // namespace wendle

@@ -1,6 +1,6 @@
 // The menu bar, the accelerator table, the Export popup and the states of
-// the Edit and View items when a menu opens, all built from the plain
-// definitions in menu_model.h and menu_state.h.
+// the Edit and View items when a menu opens, built from the plain data of
+// menu_model.h and menu_state.h.
 #include <windows.h>
 #include <richedit.h>
 
@@ -15,16 +15,15 @@ namespace wendle {
 
 namespace {
 
-// The definitions are literals, so every view is terminated.
-const wchar_t* MenuText(std::u16string_view text) noexcept {
-    return WideChars(text);
+const wchar_t* MenuText(const std::u16string& text) noexcept {
+    return WideText(text);
 }
 
 // Failures to create menus are ignored: a missing item is better than no window.
-UniqueMenu BuildPopup(std::span<const MenuEntry> items) {
+UniqueMenu BuildPopup(const std::vector<MenuItem>& items) {
     UniqueMenu popup(CreatePopupMenu());
     if (!popup) return popup;
-    for (const MenuEntry& item : items) {
+    for (const MenuItem& item : items) {
         if (item.text.empty()) {
             AppendMenuW(popup.get(), MF_SEPARATOR, 0, nullptr);
         } else if (!item.items.empty()) {
@@ -41,6 +40,16 @@ UniqueMenu BuildPopup(std::span<const MenuEntry> items) {
     return popup;
 }
 
+BYTE AcceleratorFlags(Modifiers modifiers) noexcept {
+    switch (modifiers) {
+        case Modifiers::Ctrl: return FVIRTKEY | FCONTROL;
+        case Modifiers::CtrlShift: return FVIRTKEY | FCONTROL | FSHIFT;
+        case Modifiers::Alt: return FVIRTKEY | FALT;
+        case Modifiers::None: break;
+    }
+    return FVIRTKEY;
+}
+
 bool SelectionEmpty(HWND view) noexcept {
     CHARRANGE selection{};
     SendMessageW(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
@@ -52,10 +61,10 @@ bool SelectionEmpty(HWND view) noexcept {
 void MainWindow::BuildMenuBar() {
     UniqueMenu bar(CreateMenu());
     if (!bar) return;
-    for (const MenuDefinition& menu : MenuBarDefinition()) {
+    for (const MenuItem& menu : MenuBar()) {
         UniqueMenu popup = BuildPopup(menu.items);
         if (popup && AppendMenuW(bar.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup.get()),
-                                 MenuText(menu.title))) {
+                                 MenuText(menu.text))) {
             popup.release();
         }
     }
@@ -66,10 +75,7 @@ void MainWindow::BuildMenuBar() {
 UniqueAccelerators CreateMainAccelerators() {
     std::vector<ACCEL> table;
     for (const AcceleratorKey& key : AcceleratorKeys()) {
-        BYTE flags = FVIRTKEY;
-        if (key.control) flags |= FCONTROL;
-        if (key.shift) flags |= FSHIFT;
-        table.push_back({flags, key.virtualKey, key.id});
+        table.push_back({AcceleratorFlags(key.modifiers), key.virtualKey, key.id});
     }
     return UniqueAccelerators(CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
 }
@@ -99,7 +105,7 @@ void MainWindow::UpdateMenuState(HMENU popup) const {
 void MainWindow::ShowExportPopup() {
     UniqueMenu popup(CreatePopupMenu());
     if (!popup) return;
-    for (const MenuEntry& item : ExportPopupDefinition()) {
+    for (const MenuItem& item : ExportButtonMenu()) {
         AppendMenuW(popup.get(), MF_STRING, item.id, MenuText(item.text));
     }
     RECT button{};

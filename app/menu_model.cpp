@@ -1,119 +1,96 @@
 #include "app/menu_model.h"
 
-#include "app/command_ids.h"
+#include <algorithm>
 
 namespace wendle {
-
 namespace {
 
-constexpr MenuEntry Separator{};
+std::u16string_view ModifierText(Modifiers modifiers) noexcept {
+    switch (modifiers) {
+        case Modifiers::Ctrl: return u"Ctrl+";
+        case Modifiers::CtrlShift: return u"Ctrl+Shift+";
+        case Modifiers::Alt: return u"Alt+";
+        case Modifiers::None: break;
+    }
+    return {};
+}
 
-constexpr MenuEntry ExportItems[]{
-    {u"&Microsoft Word\u2026", command::ExportWord, {}},
-    {u"&PDF\u2026", command::ExportPdf, {}},
-};
+MenuName ParentOf(MenuName menu) noexcept {
+    for (const MenuHeading& heading : MenuHeadings()) {
+        if (heading.menu == menu) return heading.parent;
+    }
+    return MenuName::None;
+}
 
-constexpr MenuEntry FileItems[]{
-    {u"&New\tCtrl+N", command::New, {}},
-    {u"&Open\u2026\tCtrl+O", command::Open, {}},
-    Separator,
-    {u"&Save\tCtrl+S", command::Save, {}},
-    {u"Save &As\u2026\tCtrl+Shift+S", command::SaveAs, {}},
-    {u"&Export", 0, ExportItems},
-    Separator,
-    {u"E&xit\tAlt+F4", command::Exit, {}},
-};
-
-constexpr MenuEntry EditItems[]{
-    {u"&Undo\tCtrl+Z", command::Undo, {}},
-    {u"&Redo\tCtrl+Y", command::Redo, {}},
-    Separator,
-    {u"Cu&t\tCtrl+X", command::Cut, {}},
-    {u"&Copy\tCtrl+C", command::Copy, {}},
-    {u"&Paste\tCtrl+V", command::Paste, {}},
-    {u"Select &All\tCtrl+A", command::SelectAll, {}},
-    Separator,
-    {u"&Find\u2026\tCtrl+F", command::Find, {}},
-    {u"Find &Next\tF3", command::FindNext, {}},
-};
-
-constexpr MenuEntry ViewItems[]{
-    {u"&Reading View", command::ReadingView, {}},
-    {u"&Edit Markdown", command::EditMarkdown, {}},
-    {u"&Switch View\tCtrl+E", command::SwitchView, {}},
-    Separator,
-    {u"Zoom &In\tCtrl++", command::ZoomIn, {}},
-    {u"Zoom &Out\tCtrl+-", command::ZoomOut, {}},
-    {u"&Actual Size\tCtrl+0", command::ActualSize, {}},
-};
-
-constexpr MenuEntry FormatItems[]{
-    {u"Heading &1\tCtrl+1", command::Heading1, {}},
-    {u"Heading &2\tCtrl+2", command::Heading2, {}},
-    {u"Heading &3\tCtrl+3", command::Heading3, {}},
-    Separator,
-    {u"&Bold\tCtrl+B", command::Bold, {}},
-    {u"&Italic\tCtrl+I", command::Italic, {}},
-    {u"&Strikethrough", command::Strikethrough, {}},
-    {u"Inline &Code", command::InlineCode, {}},
-    {u"Code Bloc&k", command::CodeBlock, {}},
-    {u"&Link\tCtrl+K", command::Link, {}},
-    Separator,
-    {u"B&ulleted List", command::BulletedList, {}},
-    {u"&Numbered List", command::NumberedList, {}},
-    {u"&Task List", command::TaskList, {}},
-    {u"&Block Quote", command::BlockQuote, {}},
-};
-
-constexpr MenuEntry HelpItems[]{
-    {u"&User Guide", command::UserGuide, {}},
-    Separator,
-    {u"&About Wendlesmarch Markdown", command::About, {}},
-};
-
-constexpr MenuDefinition MenuBar[]{
-    {u"&File", FileItems},
-    {u"&Edit", EditItems},
-    {u"&View", ViewItems},
-    {u"F&ormat", FormatItems},
-    {u"&Help", HelpItems},
-};
-
-constexpr MenuEntry ExportPopup[]{
-    {u"Microsoft Word (.docx)\u2026", command::ExportWord, {}},
-    {u"PDF (.pdf)\u2026", command::ExportPdf, {}},
-};
-
-constexpr AcceleratorKey Accelerators[]{
-    {'N', true, false, command::New},
-    {'O', true, false, command::Open},
-    {'S', true, false, command::Save},
-    {'S', true, true, command::SaveAs},
-    {'E', true, false, command::SwitchView},
-    {'F', true, false, command::Find},
-    {virtual_key::F3, false, false, command::FindNext},
-    {virtual_key::F6, false, false, command::CycleFocus},
-    {'A', true, false, command::SelectAll},
-    {'B', true, false, command::Bold},
-    {'I', true, false, command::Italic},
-    {'K', true, false, command::Link},
-    {'1', true, false, command::Heading1},
-    {'2', true, false, command::Heading2},
-    {'3', true, false, command::Heading3},
-    {virtual_key::OemPlus, true, false, command::ZoomIn},
-    {virtual_key::OemPlus, true, true, command::ZoomIn},
-    {virtual_key::Add, true, false, command::ZoomIn},
-    {virtual_key::OemMinus, true, false, command::ZoomOut},
-    {virtual_key::Subtract, true, false, command::ZoomOut},
-    {'0', true, false, command::ActualSize},
-};
+// The items of `menu` in row order; a submenu stands where its first row is.
+std::vector<MenuItem> ItemsOf(MenuName menu) {
+    std::vector<MenuItem> items;
+    std::vector<MenuName> placed;
+    for (const CommandRow& row : CommandTable()) {
+        if (row.menu == MenuName::None) continue;
+        if (row.menu == menu) {
+            if (row.separator == SeparatorLine::Before && !items.empty()) items.push_back({});
+            items.push_back({MenuItemText(row), row.id, {}});
+        } else if (ParentOf(row.menu) == menu && std::find(placed.begin(), placed.end(), row.menu) == placed.end()) {
+            placed.push_back(row.menu);
+            for (const MenuHeading& heading : MenuHeadings()) {
+                if (heading.menu == row.menu) items.push_back({std::u16string(heading.title), 0, ItemsOf(row.menu)});
+            }
+        }
+    }
+    return items;
+}
 
 }  // namespace
 
-std::span<const MenuDefinition> MenuBarDefinition() noexcept { return MenuBar; }
+std::u16string ShortcutText(const CommandKey& key) {
+    std::u16string text(ModifierText(key.modifiers));
+    const std::uint16_t vk = key.virtualKey;
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        text += static_cast<char16_t>(vk);
+    } else if (vk >= 0x70 && vk <= 0x7B) {  // F1 to F12
+        text += u'F';
+        for (const char digit : std::to_string(vk - 0x70 + 1)) text += static_cast<char16_t>(digit);
+    } else if (vk == virtual_key::OemPlus || vk == virtual_key::Add) {
+        text += u'+';
+    } else if (vk == virtual_key::OemMinus || vk == virtual_key::Subtract) {
+        text += u'-';
+    }
+    return text;
+}
 
-std::span<const MenuEntry> ExportPopupDefinition() noexcept { return ExportPopup; }
+std::u16string MenuItemText(const CommandRow& row) {
+    std::u16string text(row.text);
+    if (row.keys[0].virtualKey != 0) text.append(u"\t").append(ShortcutText(row.keys[0]));
+    return text;
+}
 
-std::span<const AcceleratorKey> AcceleratorKeys() noexcept { return Accelerators; }
+std::vector<MenuItem> MenuBar() {
+    std::vector<MenuItem> bar;
+    for (const MenuHeading& heading : MenuHeadings()) {
+        if (heading.parent == MenuName::None) bar.push_back({std::u16string(heading.title), 0, ItemsOf(heading.menu)});
+    }
+    return bar;
+}
+
+std::vector<MenuItem> ExportButtonMenu() {
+    std::vector<MenuItem> items;
+    for (const CommandRow& row : CommandTable()) {
+        if (!row.exportButtonText.empty()) items.push_back({std::u16string(row.exportButtonText), row.id, {}});
+    }
+    return items;
+}
+
+std::vector<AcceleratorKey> AcceleratorKeys() {
+    std::vector<AcceleratorKey> keys;
+    for (const CommandRow& row : CommandTable()) {
+        for (const CommandKey& key : row.keys) {
+            if (key.virtualKey != 0 && key.owner == KeyOwner::Accelerator) {
+                keys.push_back({key.virtualKey, key.modifiers, row.id});
+            }
+        }
+    }
+    return keys;
+}
 
 }  // namespace wendle

@@ -8,6 +8,9 @@
 
 namespace wendle {
 
+// The two views of the document: exactly one is shown.
+enum class DocumentView : std::uint8_t { Reading, Source };
+
 struct ViewState {
     std::uint32_t dpi = DefaultDpi;
     std::int32_t zoom = DefaultZoom;  // percent, shared by both views

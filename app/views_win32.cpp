@@ -31,13 +31,14 @@ std::u16string GetControlText(HWND control) {
     return text;
 }
 
-void MainWindow::ShowView(bool showSource) {
-    if (!showSource) RefreshReadingView();  // an error leaves the view as it is
-    view.sourceMode = showSource;
-    const HWND wanted = showSource ? controls.editor : controls.readingView;
-    ShowWindow(showSource ? controls.readingView : controls.editor, SW_HIDE);
-    ShowWindow(wanted, SW_SHOW);
-    SetFocus(wanted);
+void MainWindow::ShowView(DocumentView wanted) {
+    const bool source = wanted == DocumentView::Source;
+    if (!source) RefreshReadingView();  // an error leaves the view as it is
+    view.sourceMode = source;
+    const HWND shown = source ? controls.editor : controls.readingView;
+    ShowWindow(source ? controls.readingView : controls.editor, SW_HIDE);
+    ShowWindow(shown, SW_SHOW);
+    SetFocus(shown);
     InvalidateRect(window, nullptr, FALSE);  // the status band names the view
 }
 

@@ -212,7 +212,9 @@ TEST_F(AppUsage, EnterPressesTheFocusedHeaderButton) {
     // business: F6 leads on to Export from anywhere in two steps at most.
     ASSERT_TRUE(Keys("F6"));
     ASSERT_TRUE(PollUntil([&] { return app.Focus() == app.OpenButton() || app.Focus() == app.ExportButton(); }, 5s));
-    if (app.Focus() == app.OpenButton()) ASSERT_TRUE(Keys("F6"));
+    if (app.Focus() == app.OpenButton()) {
+        ASSERT_TRUE(Keys("F6"));
+    }
     ASSERT_TRUE(PollUntil([&] { return app.Focus() == app.ExportButton(); }, 5s));
     ASSERT_TRUE(Keys("Return"));
     EXPECT_TRUE(PollUntil(MenuShown, 5s)) << "Enter on Export showed no popup";

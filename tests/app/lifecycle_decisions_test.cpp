@@ -30,29 +30,29 @@ TEST(ChangeTracking, TheProgramsOwnReplacementIsNoEdit) {
 
 TEST(SaveQuestions, DialogAndChangeOnDisk) {
     const std::u16string_view path = u"C:\\notes\\plan.md";
-    EXPECT_TRUE(SaveNeedsFileDialog(false, u""));
-    EXPECT_TRUE(SaveNeedsFileDialog(true, path));
-    EXPECT_FALSE(SaveNeedsFileDialog(false, path));
+    EXPECT_TRUE(SaveNeedsFileDialog(SaveMode::Save, u""));
+    EXPECT_TRUE(SaveNeedsFileDialog(SaveMode::SaveAs, path));
+    EXPECT_FALSE(SaveNeedsFileDialog(SaveMode::Save, path));
 
     struct Case {
         const char* what;
-        bool saveAs;
+        SaveMode mode;
         std::u16string_view path;
         std::int64_t recorded;
         std::int64_t now;
         bool ask;
     };
     const Case cases[]{
-        {"unchanged file", false, path, 1000, 1000, false},
-        {"another program wrote it", false, path, 1000, 2000, true},
-        {"an older time is a change too", false, path, 2000, 1000, true},
-        {"the file was deleted", false, path, 1000, UnreadableFileTime, false},
-        {"its time was unreadable at load and readable now", false, path, UnreadableFileTime, 1000, true},
-        {"Save As to the same file never asks", true, path, 1000, 2000, false},
-        {"an untitled document has no file to compare", false, u"", 0, 2000, false},
+        {"unchanged file", SaveMode::Save, path, 1000, 1000, false},
+        {"another program wrote it", SaveMode::Save, path, 1000, 2000, true},
+        {"an older time is a change too", SaveMode::Save, path, 2000, 1000, true},
+        {"the file was deleted", SaveMode::Save, path, 1000, UnreadableFileTime, false},
+        {"its time was unreadable at load and readable now", SaveMode::Save, path, UnreadableFileTime, 1000, true},
+        {"Save As to the same file never asks", SaveMode::SaveAs, path, 1000, 2000, false},
+        {"an untitled document has no file to compare", SaveMode::Save, u"", 0, 2000, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SaveMustAskAboutDiskChange(c.saveAs, c.path, c.recorded, c.now), c.ask) << c.what;
+        EXPECT_EQ(SaveMustAskAboutDiskChange(c.mode, c.path, c.recorded, c.now), c.ask) << c.what;
     }
 }
 

@@ -73,7 +73,7 @@ protected:
     void Show(std::u16string_view markdown, std::u16string path = {}) {
         DocumentText text;
         text.text = markdown;
-        main.DisplayDocument(std::move(text), std::move(path), false);
+        main.DisplayDocument(std::move(text), std::move(path), DocumentView::Reading);
     }
 
     LRESULT SendLinkNotification(UINT mouseMessage, CHARRANGE range) {

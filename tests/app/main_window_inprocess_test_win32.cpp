@@ -111,7 +111,7 @@ TEST_F(InProcessMainWindow, StartsUntitledAndShowsADocumentInTheChosenView) {
     // A path that names no file: the document still shows, its time is unreadable.
     main.document.dirty = true;
     main.DisplayDocument(DocumentText{u"# Hello\n\nSome *text*.", u"\n", TextEncoding::Utf8Bom},
-                         u"C:\\nowhere\\notes.md", true);
+                         u"C:\\nowhere\\notes.md", DocumentView::Source);
     GetWindowTextW(window, title, 128);
     EXPECT_STREQ(title, L"notes.md \u2014 Wendlesmarch Markdown");
     EXPECT_FALSE(main.document.dirty);
@@ -224,10 +224,10 @@ std::wstring MenuString(HMENU menu, UINT position) {
     return text;
 }
 
-void ExpectMenuMatches(HMENU menu, std::span<const MenuEntry> items, const std::wstring& where) {
+void ExpectMenuMatches(HMENU menu, const std::vector<MenuItem>& items, const std::wstring& where) {
     ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(items.size())) << testing::Narrow(where);
     for (UINT i = 0; i < items.size(); ++i) {
-        const MenuEntry& item = items[i];
+        const MenuItem& item = items[i];
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STATE;
@@ -252,10 +252,10 @@ TEST_F(InProcessMainWindow, MenuBarHasTheFiveMenusWithTheirItems) {
     ASSERT_NE(window, nullptr);
     const HMENU bar = GetMenu(window);
     ASSERT_NE(bar, nullptr);
-    const auto menus = MenuBarDefinition();
+    const std::vector<MenuItem> menus = MenuBar();
     ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(menus.size()));
     for (UINT i = 0; i < menus.size(); ++i) {
-        EXPECT_EQ(MenuString(bar, i), std::wstring(menus[i].title.begin(), menus[i].title.end()));
+        EXPECT_EQ(MenuString(bar, i), std::wstring(menus[i].text.begin(), menus[i].text.end()));
         ExpectMenuMatches(GetSubMenu(bar, static_cast<int>(i)), menus[i].items, MenuString(bar, i));
     }
 }
@@ -266,9 +266,12 @@ TEST_F(InProcessMainWindow, AcceleratorTableHoldsTheTwentyOneKeys) {
     std::vector<ACCEL> entries(static_cast<std::size_t>(CopyAcceleratorTableW(table.get(), nullptr, 0)));
     ASSERT_EQ(entries.size(), 21u);
     CopyAcceleratorTableW(table.get(), entries.data(), static_cast<int>(entries.size()));
-    const auto keys = AcceleratorKeys();
+    const std::vector<AcceleratorKey> keys = AcceleratorKeys();
+    ASSERT_EQ(keys.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const BYTE expected = static_cast<BYTE>(FVIRTKEY | (keys[i].control ? FCONTROL : 0) | (keys[i].shift ? FSHIFT : 0));
+        const bool control = keys[i].modifiers == Modifiers::Ctrl || keys[i].modifiers == Modifiers::CtrlShift;
+        const bool shift = keys[i].modifiers == Modifiers::CtrlShift;
+        const BYTE expected = static_cast<BYTE>(FVIRTKEY | (control ? FCONTROL : 0) | (shift ? FSHIFT : 0));
         EXPECT_EQ(entries[i].fVirt & ~0x80, expected) << "entry " << i;  // 0x80 marks the table's last entry
         EXPECT_EQ(entries[i].key, keys[i].virtualKey) << "entry " << i;
         EXPECT_EQ(entries[i].cmd, keys[i].id) << "entry " << i;
@@ -297,7 +300,7 @@ TEST_F(InProcessMainWindow, EditAndViewMenusFollowTheViewSelectionAndClipboard) 
     EXPECT_EQ(ItemState(viewMenu, command::EditMarkdown) & MF_CHECKED, 0u);
 
     // The editor after typing, with text selected and text on the clipboard.
-    main.ShowView(true);
+    main.ShowView(DocumentView::Source);
     SendMessageW(main.controls.editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"typed"));
     main.ExecuteCommand(command::SelectAll);
     main.ExecuteCommand(command::Copy);
@@ -341,7 +344,7 @@ void PutClipboardText(HWND owner, const std::wstring& text) {
 
 TEST_F(InProcessMainWindow, ClipboardCommandsChangeOnlyTheShownEditor) {
     ASSERT_NE(window, nullptr);
-    main.DisplayDocument(DocumentText{u"Reading text", u"\n", TextEncoding::Utf8}, u"", false);
+    main.DisplayDocument(DocumentText{u"Reading text", u"\n", TextEncoding::Utf8}, u"", DocumentView::Reading);
     const HWND editor = main.controls.editor;
 
     // Copy works in the Reading view; Cut, Paste and Undo do nothing there.
@@ -373,7 +376,7 @@ TEST_F(InProcessMainWindow, ClipboardCommandsChangeOnlyTheShownEditor) {
 
 TEST_F(InProcessMainWindow, AnEditThenTwoSwitchesRendersOnce) {
     ASSERT_NE(window, nullptr);
-    main.DisplayDocument(DocumentText{u"# First", u"\n", TextEncoding::Utf8}, u"", true);
+    main.DisplayDocument(DocumentText{u"# First", u"\n", TextEncoding::Utf8}, u"", DocumentView::Source);
     const HWND editor = main.controls.editor;
     const HWND reading = main.controls.readingView;
     SendMessageW(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"Edited "));
