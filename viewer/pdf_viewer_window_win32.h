@@ -14,6 +14,7 @@
 #include "viewer/page_bitmap.h"
 #include "viewer/pdf_source.h"
 #include "viewer/render_queue.h"
+#include "viewer/viewer_navigation.h"
 
 namespace wendle {
 
@@ -72,7 +73,7 @@ void PaintViewer(PdfViewerWindow& viewer);
 void ApplyResult(PdfViewerWindow& viewer);
 void RequestRender(PdfViewerWindow& viewer);
 void GoToPage(PdfViewerWindow& viewer, std::uint32_t index);
-void StepZoom(PdfViewerWindow& viewer, bool in);
+void StepZoom(PdfViewerWindow& viewer, ZoomDirection direction);
 void FitPage(PdfViewerWindow& viewer);
 bool HandleViewerKey(PdfViewerWindow& viewer, WPARAM key);
 void ScrollTo(PdfViewerWindow& viewer, int bar, std::int32_t value);

@@ -25,9 +25,9 @@ std::u16string SignedDecimal(std::int32_t value) {
 }  // namespace
 
 std::optional<std::int32_t> SteppedZoom(std::int32_t zoom, std::int32_t shownZoomPercent,
-                                        std::uint32_t pageCount, bool in) noexcept {
+                                        std::uint32_t pageCount, ZoomDirection direction) noexcept {
     const double base = zoom != FitZoom ? zoom : shownZoomPercent;
-    const double stepped = std::round(base * (in ? 1.25 : 0.8));
+    const double stepped = std::round(base * (direction == ZoomDirection::In ? 1.25 : 0.8));
     if (pageCount == 0) return std::nullopt;
     const auto value = static_cast<std::int32_t>(std::clamp(stepped, double{MinZoom}, double{MaxZoom}));
     if (value == zoom) return std::nullopt;

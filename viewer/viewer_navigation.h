@@ -14,11 +14,13 @@ inline constexpr std::int32_t MinZoom = 10;
 inline constexpr std::int32_t MaxZoom = 400;
 inline constexpr std::int32_t WheelNotch = 120;
 
+enum class ZoomDirection : std::uint8_t { In, Out };
+
 // The next zoom one step in (a quarter more) or out (a fifth less), from zoom
 // or, in fit mode, from what fitting amounted to (shownZoomPercent). Nothing
 // when there are no pages or the step changes nothing.
 std::optional<std::int32_t> SteppedZoom(std::int32_t zoom, std::int32_t shownZoomPercent,
-                                        std::uint32_t pageCount, bool in) noexcept;
+                                        std::uint32_t pageCount, ZoomDirection direction) noexcept;
 
 // Whole notches in the remainder plus the new delta, and the rest kept for
 // the next message (with the sum's sign).

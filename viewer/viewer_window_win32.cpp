@@ -80,10 +80,10 @@ void OnCommand(PdfViewerWindow& viewer, int id) {
             if (std::uint64_t{viewer.page} + 1 < viewer.pageCount) GoToPage(viewer, viewer.page + 1);
             break;
         case viewer_control::ZoomOut:
-            StepZoom(viewer, false);
+            StepZoom(viewer, ZoomDirection::Out);
             break;
         case viewer_control::ZoomIn:
-            StepZoom(viewer, true);
+            StepZoom(viewer, ZoomDirection::In);
             break;
         case viewer_control::FitPage:
             FitPage(viewer);
@@ -128,8 +128,8 @@ void OnWheel(PdfViewerWindow& viewer, WPARAM wParam, bool horizontal) {
     const WheelEffect effect = DecideWheel(split.steps, horizontal, (keys & MK_CONTROL) != 0,
                                            (keys & MK_SHIFT) != 0, pageFits, viewer.dpi);
     switch (effect.action) {
-        case WheelAction::ZoomIn: StepZoom(viewer, true); break;
-        case WheelAction::ZoomOut: StepZoom(viewer, false); break;
+        case WheelAction::ZoomIn: StepZoom(viewer, ZoomDirection::In); break;
+        case WheelAction::ZoomOut: StepZoom(viewer, ZoomDirection::Out); break;
         case WheelAction::PreviousPage: OnCommand(viewer, viewer_control::Previous); break;
         case WheelAction::NextPage: OnCommand(viewer, viewer_control::Next); break;
         case WheelAction::ScrollHorizontally: ScrollTo(viewer, SB_HORZ, viewer.scrollX + effect.scrollBy); break;
@@ -279,8 +279,8 @@ void GoToPage(PdfViewerWindow& viewer, std::uint32_t index) {
     Invalidate(viewer);
 }
 
-void StepZoom(PdfViewerWindow& viewer, bool in) {
-    const auto value = SteppedZoom(viewer.zoom, viewer.bitmap.zoomPercent, viewer.pageCount, in);
+void StepZoom(PdfViewerWindow& viewer, ZoomDirection direction) {
+    const auto value = SteppedZoom(viewer.zoom, viewer.bitmap.zoomPercent, viewer.pageCount, direction);
     if (!value) return;
     // The scroll position stays; the next page image limits it.
     viewer.zoom = *value;
@@ -301,9 +301,9 @@ bool HandleViewerKey(PdfViewerWindow& viewer, WPARAM key) {
             case '0':
             case VK_NUMPAD0: FitPage(viewer); return true;
             case VK_OEM_PLUS:
-            case VK_ADD: StepZoom(viewer, true); return true;
+            case VK_ADD: StepZoom(viewer, ZoomDirection::In); return true;
             case VK_OEM_MINUS:
-            case VK_SUBTRACT: StepZoom(viewer, false); return true;
+            case VK_SUBTRACT: StepZoom(viewer, ZoomDirection::Out); return true;
             default: return false;
         }
     }

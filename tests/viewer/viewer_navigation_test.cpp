@@ -13,26 +13,28 @@ TEST(SteppedZoom, QuarterUpFifthDownWithinTenToFourHundred) {
         std::int32_t zoom;
         std::int32_t shown;
         std::uint32_t pages;
-        bool in;
+        ZoomDirection direction;
         std::optional<std::int32_t> expected;
-    } const cases[] = {
-        {0, 73, 5, true, 91},      // from fit, the fit's own percentage is the base
-        {91, 91, 5, true, 114},
-        {100, 100, 5, false, 80},
-        {0, 100, 5, true, 125},    // no page yet: 100
-        {2, 2, 5, true, 10},       // 2.5 rounds to 3, raised to 10
-        {350, 350, 5, true, 400},  // 437.5 limited
-        {400, 400, 5, true, std::nullopt},
-        {10, 10, 5, false, std::nullopt},
-        {12, 12, 5, false, 10},    // 9.6 → 10
-        {0, 8, 5, false, 10},      // fit below 10 % steps out to 10
-        {0, 800, 5, true, 400},
-        {100, 100, 0, true, std::nullopt},
-        {6, 6, 5, true, 10},       // 7.5 → 8 → 10
+    };
+    using enum ZoomDirection;
+    const Case cases[] = {
+        {0, 73, 5, In, 91},      // from fit, the fit's own percentage is the base
+        {91, 91, 5, In, 114},
+        {100, 100, 5, Out, 80},
+        {0, 100, 5, In, 125},    // no page yet: 100
+        {2, 2, 5, In, 10},       // 2.5 rounds to 3, raised to 10
+        {350, 350, 5, In, 400},  // 437.5 limited
+        {400, 400, 5, In, std::nullopt},
+        {10, 10, 5, Out, std::nullopt},
+        {12, 12, 5, Out, 10},    // 9.6 → 10
+        {0, 8, 5, Out, 10},      // fit below 10 % steps out to 10
+        {0, 800, 5, In, 400},
+        {100, 100, 0, In, std::nullopt},
+        {6, 6, 5, In, 10},       // 7.5 → 8 → 10
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.zoom << " " << c.shown << " " << c.in);
-        EXPECT_EQ(SteppedZoom(c.zoom, c.shown, c.pages, c.in), c.expected);
+        SCOPED_TRACE(testing::Message() << c.zoom << " " << c.shown << (c.direction == In ? " in" : " out"));
+        EXPECT_EQ(SteppedZoom(c.zoom, c.shown, c.pages, c.direction), c.expected);
     }
 }
 

@@ -250,14 +250,14 @@ TEST_F(ViewerWindow, ZoomStepsFromTheFitAndFitPageReturns) {
 
     Press(VK_OEM_PLUS, true);  // Ctrl+plus from the keyboard
     ASSERT_TRUE(PumpUntil([&] { return viewer->zoom == static_cast<std::int32_t>(stepped * 1.25 + 0.5); }));
-    for (int i = 0; i < 12; ++i) StepZoom(*viewer, true);
+    for (int i = 0; i < 12; ++i) StepZoom(*viewer, ZoomDirection::In);
     EXPECT_EQ(viewer->zoom, 400);
     ASSERT_TRUE(PumpUntil([&] { return viewer->bitmap.zoomPercent == 400; }));
     EXPECT_FALSE(Enabled(viewer_control::ZoomIn));
     EXPECT_EQ(viewer->bitmap.displayWidth, 3264);  // 400 % of 816
     EXPECT_EQ(viewer->bitmap.pixelHeight, 3072);   // rendered smaller, stretched when painted
 
-    for (int i = 0; i < 20; ++i) StepZoom(*viewer, false);
+    for (int i = 0; i < 20; ++i) StepZoom(*viewer, ZoomDirection::Out);
     EXPECT_EQ(viewer->zoom, 10);
     ASSERT_TRUE(PumpUntil([&] { return viewer->bitmap.zoomPercent == 10; }));
     EXPECT_FALSE(Enabled(viewer_control::ZoomOut));
@@ -419,7 +419,7 @@ TEST_F(ViewerWindow, AnOpenFailureIsShownInTheWorkAreaWithEverythingDisabled) {
     Pump(250);
     EXPECT_EQ(viewer->queue->generation, asked);
     EXPECT_TRUE(HandleViewerKey(*viewer, VK_END));
-    StepZoom(*viewer, true);
+    StepZoom(*viewer, ZoomDirection::In);
     EXPECT_EQ(viewer->zoom, 0);
 
     const testing::Capture shot = Screen();
