@@ -8,6 +8,7 @@
 
 #include "docx/styles_xml.h"
 #include "docx/word_runs.h"
+#include "markdown/table_cells.h"
 
 namespace wendle {
 namespace {
@@ -35,7 +36,8 @@ struct BodyWriter {
     ListLevels levels{};
     int lastNumberingId = BulletNumberingId;
     int bookmarkCounter = 0;
-    std::set<std::u16string> bookmarkedSlugs;
+    std::set<std::u16string> bookmarkedSlugs{};
+    TableCellBudget tables{WordTablesTooLarge};
 };
 
 
@@ -55,6 +57,7 @@ const char* AlignmentValue(ColumnAlign align) {
 }
 
 void WriteTable(BodyWriter& writer, const Block& table) {
+    writer.tables.Count(table);
     XmlOutput& out = writer.out;
     const std::size_t columns = std::max<std::size_t>(table.columnAligns.size(), 1);
     const int width = TableWidthTwips / static_cast<int>(columns);
@@ -226,7 +229,7 @@ void WriteClosing(XmlOutput& out) {
 void WritePart(const Document& blocks, WordExportState& state, XmlOutput& out) {
     HeadingBookmarks bookmarks(state);
     for (const Block& block : blocks) bookmarks.Add(block);
-    BodyWriter writer{state, out, {}, BulletNumberingId, 0, {}};
+    BodyWriter writer{state, out};
     WriteOpening(out);
     for (const Block& block : blocks) WriteBlock(writer, block);
     WriteClosing(out);
@@ -246,7 +249,7 @@ void HeadingBookmarks::Add(const Block& block) {
 struct DocumentXmlWriter::Body {
     XmlOutput out;
     BodyWriter writer;
-    Body(WordExportState& state, ByteSink& sink) : out(sink), writer{state, out, {}, BulletNumberingId, 0, {}} {}
+    Body(WordExportState& state, ByteSink& sink) : out(sink), writer{state, out} {}
 };
 
 DocumentXmlWriter::DocumentXmlWriter(WordExportState& state, ByteSink& sink)

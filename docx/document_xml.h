@@ -4,12 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "docx/word_export_state.h"
 #include "docx/xml_output.h"
 #include "markdown/document_model.h"
 
 namespace wendle {
+
+// Raised when a document's tables have more cells than Word can take
+// (markdown/table_cells.h), before any of them is written.
+inline constexpr std::string_view WordTablesTooLarge = "The document's tables are too large to be exported to Word.";
 
 // The whole part as UTF-8. Fills state: heading bookmarks first, then link
 // ids and list starts as it writes.

@@ -9,6 +9,7 @@
 
 #include "markdown/link_targets.h"
 #include "markdown/markdown_parser.h"
+#include "markdown/table_cells.h"
 #include "pdf/glyph_registry.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_page.h"
@@ -151,6 +152,8 @@ std::string BuildPdf(PdfBuilder& builder) {
 }
 
 std::string RenderPdf(const Document& blocks) {
+    TableCellBudget tables(PdfTablesTooLarge);
+    for (const Block& block : blocks) tables.Count(block);
     PdfBuilder builder;
     for (const Block& block : blocks) builder.QueueBlock(block);
     return BuildPdf(builder);
@@ -160,10 +163,14 @@ std::string RenderMarkdownAsPdf(std::u16string_view markdown) {
     class Layout final : public BlockSink {
     public:
         explicit Layout(PdfBuilder& builder) : builder_(builder) {}
-        void Add(Block&& block) override { builder_.QueueBlock(std::move(block)); }
+        void Add(Block&& block) override {
+            tables_.Count(block);
+            builder_.QueueBlock(std::move(block));
+        }
 
     private:
         PdfBuilder& builder_;
+        TableCellBudget tables_{PdfTablesTooLarge};
     };
     PdfBuilder builder;
     Layout layout(builder);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "markdown/document_style.h"
+#include "markdown/table_cells.h"
 #include "reading/rtf_runs.h"
 
 namespace wendle {
@@ -113,7 +114,10 @@ std::string_view AlignmentWord(ColumnAlign align) {
     return "\\ql ";
 }
 
-void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& budget) {
+// rowWritten is called after each row, so that a long table's text may leave
+// before the whole table is written.
+template <typename RowWritten>
+void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& budget, RowWritten rowWritten) {
     const std::size_t columns = block.columnAligns.size();
     if (columns > 0) {
         const long long cellWidth = TableWidth / static_cast<long long>(columns);
@@ -142,6 +146,7 @@ void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& 
                 out += "\\cell ";
             }
             out += "\\row ";
+            rowWritten();
         }
     }
     // An empty small paragraph closes the table.
@@ -174,11 +179,18 @@ std::size_t EstimatedSize(const Document& blocks) {
     return size + size / 8;
 }
 
+constexpr std::size_t PieceSize = std::size_t{1} << 20;
+
 // The document's RTF, block by block. A paragraph ends with \par only when
-// something follows it, so that is written before the next block.
+// something follows it, so that is written before the next block. With emit,
+// out is handed to it and emptied whenever it holds a piece (PieceSize) or
+// more after a block or a table row.
 class RtfWriter {
 public:
-    explicit RtfWriter(std::string& out) : out_(out) { out_ += RtfHeader; }
+    explicit RtfWriter(std::string& out, const std::function<void(std::string_view)>* emit = nullptr)
+        : out_(out), emit_(emit) {
+        out_ += RtfHeader;
+    }
 
     // Runs from the start of block's text, before the block itself.
     void LeadingRuns(const Block& block, const InlineRuns& runs) {
@@ -190,8 +202,9 @@ public:
     // A whole block, or the rest of one whose first runs came before.
     void Add(const Block& block) {
         if (block.kind == BlockKind::Table) {
+            tables_.Count(block);
             EndParagraph();
-            AppendTable(out_, block, Quote(block), budget_);
+            AppendTable(out_, block, Quote(block), budget_, [this] { EmitFull(); });
             return;
         }
         LeadingRuns(block, block.inlines);
@@ -199,7 +212,14 @@ public:
         parPending_ = true;
     }
 
-    void Finish() { out_ += '}'; }
+    void Finish() {
+        out_ += '}';
+        if (emit_ != nullptr) Emit();
+    }
+
+    void EmitFull() {
+        if (emit_ != nullptr && out_.size() >= PieceSize) Emit();
+    }
 
 private:
     static int Quote(const Block& block) { return std::clamp(block.quoteDepth, 0, MaxQuoteDepth); }
@@ -215,52 +235,55 @@ private:
         open_ = true;
     }
 
+    void Emit() {
+        (*emit_)(out_);
+        out_.clear();
+    }
+
     std::string& out_;
+    const std::function<void(std::string_view)>* emit_;
     LinkRepeatBudget budget_{std::string(RtfLinksTooLong)};
+    TableCellBudget tables_{RtfTablesTooLarge};
     bool open_ = false;        // a block's start is written, its end not yet
     bool parPending_ = false;  // a paragraph was written whose \par waits
 };
 
-constexpr std::size_t PieceSize = std::size_t{1} << 20;
-
-// The document's RTF into out; when emit is given, out is handed to it and
-// emptied whenever it holds pieceSize bytes or more after a block.
-void WriteRtf(const Document& blocks, std::string& out, std::size_t pieceSize,
-              const std::function<void(std::string_view)>* emit) {
-    RtfWriter writer(out);
+// The document's RTF into out, or through emit when it is given.
+void WriteRtf(const Document& blocks, std::string& out, const std::function<void(std::string_view)>* emit) {
+    RtfWriter writer(out, emit);
     for (const Block& block : blocks) {
         writer.Add(block);
-        if (emit != nullptr && out.size() >= pieceSize) {
-            (*emit)(out);
-            out.clear();
-        }
+        writer.EmitFull();
     }
     writer.Finish();
-    if (emit != nullptr) (*emit)(out);
 }
 
 }  // namespace
 
 std::string BuildReadingRtf(const Document& blocks) {
+    // Refused before the room for them is taken.
+    TableCellBudget tables(RtfTablesTooLarge);
+    for (const Block& block : blocks) tables.Count(block);
     std::string out;
     out.reserve(EstimatedSize(blocks));
-    WriteRtf(blocks, out, 0, nullptr);
+    WriteRtf(blocks, out, nullptr);
     return out;
 }
 
 void StreamReadingRtf(const Document& blocks, const std::function<void(std::string_view)>& emit) {
     std::string out;
     out.reserve(PieceSize + PieceSize / 4);
-    WriteRtf(blocks, out, PieceSize, &emit);
+    WriteRtf(blocks, out, &emit);
 }
 
 struct ReadingRtfStream::State {
+    explicit State(const std::function<void(std::string_view)>& emit) : writer(out, &emit) {}
     std::string out;
-    RtfWriter writer{out};
+    RtfWriter writer;
 };
 
 ReadingRtfStream::ReadingRtfStream(std::function<void(std::string_view)> emit)
-    : emit_(std::move(emit)), state_(std::make_unique<State>()) {
+    : emit_(std::move(emit)), state_(std::make_unique<State>(emit_)) {
     state_->out.reserve(PieceSize + PieceSize / 4);
 }
 
@@ -280,17 +303,9 @@ void ReadingRtfStream::LeadingRuns(const Block& block, InlineRuns&& runs) {
     EmitFull();
 }
 
-void ReadingRtfStream::Finish() {
-    state_->writer.Finish();
-    emit_(state_->out);
-    state_->out.clear();
-}
+void ReadingRtfStream::Finish() { state_->writer.Finish(); }
 
-void ReadingRtfStream::EmitFull() {
-    if (state_->out.size() < PieceSize) return;
-    emit_(state_->out);
-    state_->out.clear();
-}
+void ReadingRtfStream::EmitFull() { state_->writer.EmitFull(); }
 
 void StreamMarkdownAsReadingRtf(std::u16string_view markdown, const std::function<void(std::string_view)>& emit) {
     ReadingRtfStream stream(emit);

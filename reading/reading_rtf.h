@@ -11,6 +11,10 @@
 
 namespace wendle {
 
+// Raised when a document's tables have more cells than the Reading view can
+// take (markdown/table_cells.h), before any of them is written.
+inline constexpr std::string_view RtfTablesTooLarge = "The document's tables are too large to be shown.";
+
 std::string BuildReadingRtf(const Document& blocks);
 
 // The same bytes, handed to emit in pieces of about a mebibyte as they are

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "docx/document_xml.h"
 #include "docx/word_runs.h"
+#include "markdown/table_cells.h"
 #include "tests/docx/blocks.h"
 
 namespace wendle {
@@ -248,6 +250,38 @@ TEST(WriteDocumentXml, PiecesMakeTheWholePartAndStaySmall) {
     EXPECT_NE(joined.find(escaped), std::string::npos);
     EXPECT_EQ(pieceState.links.ByTarget(), wholeState.links.ByTarget());
     EXPECT_EQ(pieceState.listStarts, wholeState.listStarts);
+}
+
+// A table written in pieces, then one that alone fits the cell budget but
+// passes it with the first: the second is refused before any of it is
+// written, whole or streamed.
+TEST(WriteDocumentXml, TablesPastTheCellBudgetAreRefused) {
+    const TableRow cells(40, InlineRuns{Span(u"x")});
+    const Block first = Table(std::vector<ColumnAlign>(40, ColumnAlign::Left), std::vector<TableRow>(1001, cells));
+    const std::size_t rows = MaxTableCells / 40;
+    ASSERT_GT(first.rows.size() * 40 + rows * 40, MaxTableCells);
+    const Document blocks{first, Table(std::vector<ColumnAlign>(40, ColumnAlign::Left),
+                                       std::vector<TableRow>(rows, TableRow(40)))};
+    try {
+        WordExportState state;
+        BuildDocumentXml(blocks, state);
+        ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), WordTablesTooLarge);
+    }
+    Pieces sink;
+    try {
+        WordExportState state;
+        WriteDocumentXml(blocks, state, sink);
+        ADD_FAILURE() << "streamed";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), WordTablesTooLarge);
+    }
+    std::size_t tables = 0;
+    for (const std::string& piece : sink.pieces) {
+        for (auto at = piece.find("<w:tbl>"); at != std::string::npos; at = piece.find("<w:tbl>", at + 1)) ++tables;
+    }
+    EXPECT_EQ(tables, 1u);
 }
 
 }  // namespace

@@ -19,8 +19,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "docx/document_xml.h"
+#include "pdf/pdf_export.h"
+#include "reading/reading_rtf.h"
 #include "reading/rtf_runs.h"
 #include "tests/support/test_files.h"
 
@@ -236,6 +240,59 @@ TEST(ExportMemoryStreamed, PdfBeyondTheFile) {
         ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
         EXPECT_LT(run.peakBytes, fs::file_size(output) + c.bytesPerMarkdownByte * markdown.size());
     }
+}
+
+// A Markdown table of columns columns with "|x" cells, rows body rows.
+std::string WideTable(std::size_t columns, std::size_t rows) {
+    return Repeat("|h", columns) + "|\n" + Repeat("|-", columns) + "|\n" + Repeat(Repeat("|x", columns) + "|\n", rows);
+}
+
+// 16 MiB of a 40-column table, 8 million cells of a few hundred bytes of
+// markup each in every format: Rich Text took 3.3 GB to write 1.5 GB, PDF
+// 1.9 GB, and Word wrote a 1.7 GB body. Each format refuses it before
+// writing, with only the parsed table in memory.
+TEST(ExportMemoryTables, WideLongTableIsRefusedEarly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer doubles what the parsed table takes, which is what this measures";
+#endif
+    const fs::path folder(testing::FreshFolder("export-memory-wide-table"));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+    const fs::path input = folder / "input.md";
+    testing::WriteBytes(input.string(), WideTable(40, 204'000));
+    const std::pair<const char*, std::string_view> formats[] = {
+        {"rtf", RtfTablesTooLarge}, {"docx", WordTablesTooLarge}, {"pdf", PdfTablesTooLarge}};
+    for (const auto& [format, refusal] : formats) {
+        SCOPED_TRACE(format);
+        const fs::path output = folder / (std::string("output.") + format);
+        const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
+        ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string err = testing::ReadBytes(folder / "stderr.txt");
+        EXPECT_NE(err.find(refusal), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+// Under the cell budget, a long table's Rich Text leaves row by row as the
+// parser's blocks do, rather than as one string of the whole table (which
+// held some 200 times the file).
+TEST(ExportMemoryTables, LongTableRichTextLeavesRowByRow) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
+#endif
+    const fs::path folder(testing::FreshFolder("export-memory-long-table"));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+    const fs::path input = folder / "input.md";
+    const fs::path output = folder / "output.rtf";
+    const std::string markdown = WideTable(40, 25'000);
+    testing::WriteBytes(input.string(), markdown);
+    const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
+    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
+    EXPECT_GT(fs::file_size(output), 80 * markdown.size());
+    EXPECT_LT(run.peakBytes, 60 * markdown.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportMemory,
