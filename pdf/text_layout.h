@@ -129,6 +129,9 @@ class TextLayout {
 public:
     virtual ~TextLayout() = default;
     // Range formatting; a range the engine cannot format is left as it is.
+    // Where the engine uses only installed fonts (DirectWrite),
+    // SetFontFamily raises "The font <family> is not installed." for a
+    // family the system lacks, as CreateTextLayout does for the format's.
     virtual void SetFontWeight(TextRange range, std::int32_t weight) = 0;
     virtual void SetItalic(TextRange range) = 0;
     virtual void SetStrikethrough(TextRange range) = 0;
@@ -175,8 +178,8 @@ public:
 class TextSystem {
 public:
     virtual ~TextSystem() = default;
-    // Raises "Could not load the PDF text format" or "Could not lay out PDF
-    // text".
+    // Raises "Could not load the PDF text format", "Could not lay out PDF
+    // text" or, see SetFontFamily, "The font <family> is not installed.".
     virtual std::unique_ptr<TextLayout> CreateTextLayout(std::u16string_view text,
                                                          const TextFormat& format,
                                                          float maxWidth, float maxHeight) = 0;

@@ -8,6 +8,7 @@
 #include <wrl/client.h>
 
 #include <exception>
+#include <stdexcept>
 #include <map>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "pdf/pdf_page.h"
 #include "pdf/text_layout.h"
 #include "text/errors.h"
+#include "text/utf8.h"
 #include "text/wide_text_win32.h"
 
 // COM objects are released through their interfaces, never deleted through
@@ -260,6 +262,10 @@ public:
         if (!owned) owned = std::make_unique<Effect>(effect);
         return *owned;
     }
+    // Raises "The font <family> is not installed." when the system's fonts
+    // have no family of that name: DirectWrite would fail to measure the
+    // text with a code that names no font.
+    void RequireInstalled(std::u16string_view family);
 
 private:
     // One text format per family, weight, size, alignment and tab stop: the
@@ -272,7 +278,23 @@ private:
     std::map<FormatKey, ComPtr<IDWriteTextFormat>> formats_;
     std::map<IDWriteFontFace*, std::unique_ptr<DWriteFace>> faces_;
     std::map<const TextEffect*, std::unique_ptr<Effect>> effects_;
+    ComPtr<IDWriteFontCollection> installed_;
+    std::u16string lastInstalled_;  // the family found last, checked again for every code run
 };
+
+void DWriteTextSystem::RequireInstalled(std::u16string_view family) {
+    if (family == lastInstalled_) return;
+    if (!installed_) {
+        CheckHResult(factory_->GetSystemFontCollection(installed_.GetAddressOf(), FALSE),
+                     "Could not load the PDF text format");
+    }
+    const std::u16string name(family);
+    UINT32 index = 0;
+    BOOL exists = FALSE;
+    CheckHResult(installed_->FindFamilyName(WideText(name), &index, &exists), "Could not load the PDF text format");
+    if (!exists) throw std::runtime_error("The font " + EncodeUtf8(family) + " is not installed.");
+    lastInstalled_ = name;
+}
 
 HRESULT Renderer::DrawGlyphRun(void* context, FLOAT originX, FLOAT originY, DWRITE_MEASURING_MODE,
                                const DWRITE_GLYPH_RUN* run,
@@ -325,6 +347,7 @@ public:
     void SetStrikethrough(TextRange range) override { layout_->SetStrikethrough(TRUE, Range(range)); }
     void SetUnderline(TextRange range) override { layout_->SetUnderline(TRUE, Range(range)); }
     void SetFontFamily(TextRange range, std::u16string_view family) override {
+        system_.RequireInstalled(family);
         const std::u16string name(family);
         layout_->SetFontFamilyName(WideText(name), Range(range));
     }
@@ -379,6 +402,7 @@ IDWriteTextFormat* DWriteTextSystem::FormatFor(const TextFormat& format) {
     ComPtr<IDWriteTextFormat>& textFormat = formats_[FormatKey{std::u16string(format.family), format.weight, format.size,
                                                                format.alignment, format.incrementalTabStop}];
     if (textFormat) return textFormat.Get();
+    RequireInstalled(format.family);
     const std::u16string family(format.family);
     ComPtr<IDWriteTextFormat> made;
     CheckHResult(factory_->CreateTextFormat(WideText(family), nullptr,
