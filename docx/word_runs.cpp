@@ -75,29 +75,59 @@ void AppendEscapedPiece(XmlOutput& out, std::u16string_view piece) {
     out.Check();
 }
 
+// Readers built on libxml2 refuse a text node of more than 10,000,000 bytes
+// (a "huge text node"): a longer piece goes into several w:t elements of the
+// same run. A code unit escapes to six bytes at most (&quot;), so an element
+// holds at most about 1.6 MB.
+constexpr std::size_t TextElementUnits = 256 * 1024;
+
+bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch < 0xDC00; }
+bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch < 0xE000; }
+
+// An element may end before at unless that parts a surrogate pair, also one
+// whose halves have units between them that are dropped.
+bool CanEndTextElement(std::u16string_view piece, std::size_t at) {
+    const char16_t before = piece[at - 1];
+    const char16_t after = piece[at];
+    return !IsHighSurrogate(before) && !IsLowSurrogate(after) && !IsDropped(before) && !IsDropped(after);
+}
+
+void AppendTextElements(XmlOutput& out, std::u16string_view piece) {
+    while (true) {
+        std::size_t end = piece.size();
+        if (end > TextElementUnits) {
+            end = TextElementUnits;
+            while (end < piece.size() && !CanEndTextElement(piece, end)) ++end;
+        }
+        out += "<w:t xml:space=\"preserve\">";
+        AppendEscapedPiece(out, piece.substr(0, end));
+        out += "</w:t>";
+        if (end == piece.size()) return;
+        piece.remove_prefix(end);
+    }
+}
+
 void AppendRunText(XmlOutput& out, std::u16string_view text) {
     std::size_t pieceStart = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const bool atEnd = i == text.size();
         if (!atEnd && text[i] != u'\n' && text[i] != u'\t') continue;
-        if (i > pieceStart) {
-            out += "<w:t xml:space=\"preserve\">";
-            AppendEscapedPiece(out, text.substr(pieceStart, i - pieceStart));
-            out += "</w:t>";
-        }
+        if (i > pieceStart) AppendTextElements(out, text.substr(pieceStart, i - pieceStart));
         if (!atEnd) out += text[i] == u'\n' ? "<w:br/>" : "<w:tab/>";
         pieceStart = i + 1;
     }
 }
 
+// The properties in the order of the schema's sequence for w:rPr: fonts,
+// bold, italic, strike, colour, underline, shading.
 void AppendRun(XmlOutput& out, const InlineRun& run, bool hyperlink) {
     out += "<w:r><w:rPr>";
-    if (run.style & Bold) out += "<w:b/>";
-    if (run.style & Italic) out += "<w:i/>";
-    if (run.style & Strike) out += "<w:strike/>";
     if (run.style & Code) {
         out += "<w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\" w:eastAsia=\"Consolas\"/>";
     }
+    if (run.style & Bold) out += "<w:b/>";
+    if (run.style & Italic) out += "<w:i/>";
+    if (run.style & Strike) out += "<w:strike/>";
     if (hyperlink) out += "<w:color w:val=\"235D9F\"/><w:u w:val=\"single\"/>";
     if (run.style & Code) out += "<w:shd w:fill=\"EEF2F6\"/>";
     out += "</w:rPr>";

@@ -1,5 +1,6 @@
 // Exported packages opened by readers nobody here wrote: unzip, xmllint and
-// python-docx. Linux only (the readers are Debian's).
+// python-docx, and the order of their property elements held against the
+// schema's sequences. Linux only (the readers are Debian's).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -63,6 +64,9 @@ std::string ExportAndRead(const std::string& markdown, const std::string& folder
     const CommandResult reader =
         RunCommand("/usr/bin/python3 " + Quoted(SourceDir() + "/tests/docx/read_docx.py") + " " + Quoted(docx));
     EXPECT_EQ(reader.status, 0) << name << ": " << reader.output;
+    const CommandResult order = RunCommand("/usr/bin/python3 " +
+                                           Quoted(SourceDir() + "/tests/docx/check_schema_order.py") + " " + Quoted(docx));
+    EXPECT_EQ(order.status, 0) << name << ": " << order.output;
     return reader.output;
 }
 
@@ -85,6 +89,17 @@ TEST_F(IndependentReaders, SeeHeadingsListsTablesAndLinks) {
 
 TEST_F(IndependentReaders, AcceptAnEmptyDocument) {
     EXPECT_EQ(ExportAndRead(SourceDir() + "/tests/docx/fixtures/empty.md", folder), "");
+}
+
+// Readers built on libxml2 refuse a text node of more than 10 MB: a
+// paragraph of 10.5 MB still opens, whole.
+TEST_F(IndependentReaders, AcceptAParagraphOfMoreThanTenMegabytes) {
+    const std::string markdown = folder + "/long.md";
+    std::string text;
+    while (text.size() < 10'500'000) text += "word \"quoted\" ";
+    text.pop_back();
+    testing::WriteBytes(markdown, text + "\n");
+    EXPECT_TRUE(ExportAndRead(markdown, folder) == "P Normal " + text + "\n") << "python-docx read other text";
 }
 
 TEST_F(IndependentReaders, AcceptEveryCorpusDocument) {

@@ -48,10 +48,11 @@ TEST(WriteWordRuns, StylesInTheirOrder) {
     EXPECT_EQ(WriteWordRuns(state, {Span(u"Hi")}), Plain("Hi"));
     EXPECT_EQ(WriteWordRuns(state, {Span(u"x", Bold | Italic | Strike)}),
               std::string(Open) + "<w:b/><w:i/><w:strike/></w:rPr>" + Text + "x</w:t></w:r>");
-    EXPECT_EQ(WriteWordRuns(state, {Span(u"x", Bold | Code)}),
+    // The fonts come first, as the schema's sequence has them.
+    EXPECT_EQ(WriteWordRuns(state, {Span(u"x", Bold | Italic | Strike | Code)}),
               std::string(Open) +
-                  "<w:b/><w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\" "
-                  "w:eastAsia=\"Consolas\"/><w:shd w:fill=\"EEF2F6\"/></w:rPr>" +
+                  "<w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\" "
+                  "w:eastAsia=\"Consolas\"/><w:b/><w:i/><w:strike/><w:shd w:fill=\"EEF2F6\"/></w:rPr>" +
                   Text + "x</w:t></w:r>");
     // An empty run (an empty code block) writes its properties but no text.
     EXPECT_EQ(WriteWordRuns(state, {Span(u"")}), std::string(Open) + "</w:rPr></w:r>");
@@ -71,6 +72,55 @@ TEST(WriteWordRuns, BreaksAndTabsSplitTheText) {
                   "b</w:t><w:tab/><w:tab/></w:r>");
     EXPECT_EQ(WriteWordRuns(state, {Span(u"\n<&>")}),
               std::string(Open) + "</w:rPr><w:br/>" + Text + "&lt;&amp;&gt;</w:t></w:r>");
+}
+
+// No w:t holds more than 262,144 code units, so that no text node comes near
+// the 10 MB that libxml2's readers refuse; a surrogate pair is never parted,
+// also when a unit that is dropped sits between its halves.
+TEST(WriteWordRuns, LongTextIsSplitAcrossTextElements) {
+    constexpr std::size_t Limit = 256 * 1024;
+    struct Case {
+        std::u16string text;
+        std::vector<std::size_t> elementUnits;  // code units in each w:t
+    };
+    const std::u16string pair = u"\xD83D\xDE00";
+    const Case cases[] = {
+        {std::u16string(Limit, u'a'), {Limit}},
+        {std::u16string(Limit + 1, u'a'), {Limit, 1}},
+        {std::u16string(2 * Limit + 3, u'"'), {Limit, Limit, 3}},
+        {std::u16string(Limit - 1, u'a') + pair + u"b", {Limit + 1, 1}},
+        {std::u16string(Limit - 1, u'a') + u"\xD83D\xFFFF\xDE00" u"b", {Limit + 1, 1}},
+        {std::u16string(Limit, u'a') + u"\n" + std::u16string(Limit, u'b'), {Limit, Limit}},
+    };
+    for (const Case& c : cases) {
+        WordExportState state;
+        const std::string xml = WriteWordRuns(state, {Span(c.text)});
+        std::vector<std::size_t> units;
+        std::string joined;
+        for (std::size_t at = xml.find(Text); at != std::string::npos; at = xml.find(Text, at)) {
+            at += sizeof Text - 1;
+            const std::size_t end = xml.find("</w:t>", at);
+            ASSERT_NE(end, std::string::npos);
+            joined += xml.substr(at, end - at);
+            units.push_back(0);
+            for (std::size_t i = at; i < end; ++i) {
+                const unsigned char byte = static_cast<unsigned char>(xml[i]);
+                if (xml[i] == '&') {
+                    i = xml.find(';', i);
+                } else if (byte >= 0xF0) {
+                    ++units.back();  // four bytes: a surrogate pair
+                } else if (byte >= 0x80 && byte < 0xC0) {
+                    continue;
+                }
+                ++units.back();
+            }
+        }
+        EXPECT_EQ(units, c.elementUnits) << c.text.size();
+        std::u16string kept = c.text;
+        std::erase(kept, u'\n');
+        std::erase(kept, u'\xFFFF');
+        EXPECT_EQ(joined, EscapeXmlText(kept)) << "the elements together hold the text";
+    }
 }
 
 TEST(WriteWordRuns, ExternalLinksAreNumberedByFirstUse) {
