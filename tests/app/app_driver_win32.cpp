@@ -203,6 +203,10 @@ CHARRANGE App::Selection(HWND view) const {
     return memory.Read<CHARRANGE>(0);
 }
 
+bool App::Settled(std::chrono::milliseconds timeout) const {
+    return testing::Settled(main_, timeout);
+}
+
 void App::Close() const {
     for (HWND w = FindWindowExW(nullptr, nullptr, L"WendlesmarchMarkdown.Window", nullptr); w != nullptr;
          w = FindWindowExW(nullptr, w, L"WendlesmarchMarkdown.Window", nullptr)) {
@@ -319,6 +323,24 @@ int DefaultButtonId(HWND dialog) {
         }
     }
     return 0;
+}
+
+bool Settled(HWND window, std::chrono::milliseconds timeout) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()), &answer) != 0;
+}
+
+void PaintPending(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, nullptr, nullptr)) {
+        DWORD windowPid = 0;
+        GetWindowThreadProcessId(w, &windowPid);
+        // For another thread's window the paint messages are sent: this returns once they are handled.
+        if (windowPid == pid && IsWindowVisible(w)) RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    Settled(window);
 }
 
 RECT AroundWindow(HWND window, int extraBelow) {

@@ -72,6 +72,9 @@ public:
     std::int32_t ZoomPercent(HWND view) const;
     CHARRANGE Selection(HWND view) const;
 
+    // The main window's thread has handled everything up to now (Settled).
+    bool Settled(std::chrono::milliseconds timeout = 20s) const;
+
     void Close() const;
     std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = 15s) const;
     bool Running() const;
@@ -109,5 +112,15 @@ int DefaultButtonId(HWND dialog);
 
 // The whole screen area around a window and its menus, for screenshots.
 RECT AroundWindow(HWND window, int extraBelow);
+
+// Waits until the UI thread of the window is back in a message loop, so that
+// whatever it was handling has been handled: a message sent to the window is
+// answered only there. False when the window has gone or its thread does not
+// answer in time.
+bool Settled(HWND window, std::chrono::milliseconds timeout = 20s);
+
+// Paints whatever the shown windows of the window's process (its menus and
+// dialogs included) have still to paint, and waits for it, for a screenshot.
+void PaintPending(HWND window);
 
 }  // namespace wendle::testing

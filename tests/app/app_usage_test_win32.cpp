@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/app_driver_win32.h"
@@ -93,7 +92,7 @@ std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
 }
 
 void Screenshot(HWND window, int extraBelow, const wchar_t* name) {
-    std::this_thread::sleep_for(300ms);  // let the menu or dialog paint
+    PaintPending(window);
     SaveScreenshot(CaptureScreen(AroundWindow(window, extraBelow)), name);
 }
 
@@ -176,7 +175,7 @@ TEST_F(AppUsage, KeysSwitchViewsZoomCycleFocusAndOpenTheMenus) {
     Screenshot(s.window(), 0, L"export-popup.png");
     ASSERT_TRUE(Keys("Escape"));
     EXPECT_TRUE(PollUntil([] { return !MenuShown(); }, 5s));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(app.Settled());
     EXPECT_TRUE(app.Dialogs().empty()) << "dismissing the popup started a command";
     EXPECT_EQ(app.Title(), TitleFor(L"keys.md", false));
 
@@ -251,8 +250,8 @@ TEST_F(AppUsage, TypingMarksTheDocumentSavingClearsItAndClosingAsks) {
     Screenshot(s.window(), 0, L"close-prompt.png");
     ASSERT_TRUE(ClickCentre(DialogButton(box, IDCANCEL)));
     EXPECT_TRUE(s.Gone(box));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(s.app().Running()) << "Cancel closed the window";
+    EXPECT_TRUE(s.app().Settled()) << "Cancel closed the window";
+    EXPECT_TRUE(s.app().Running()) << "Cancel ended the program";
     EXPECT_EQ(s.app().Title(), TitleFor(L"notes.md", true));
 
     ASSERT_TRUE(Keys("alt+f x"));  // File, Exit: the same question
@@ -405,7 +404,7 @@ TEST_F(AppUsage, NewWhileDirtyYesThenCancellingTheSaveDialogKeepsEverything) {
     ASSERT_NE(dialog, nullptr) << "Yes on an untitled document shows the save dialog";
     ASSERT_TRUE(Keys("Escape"));
     EXPECT_TRUE(s.Gone(dialog));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(s.app().Settled());
     EXPECT_EQ(s.app().Title(), TitleFor(L"Untitled", true));
     EXPECT_EQ(TextOf(s.app().Editor()), L"keep this text");
     EXPECT_TRUE(IsShown(s.app().Editor()));
@@ -443,7 +442,7 @@ TEST_F(AppUsage, SaveAsksWhenAnotherProgramChangedTheFileAndNoIsTheDefault) {
     Screenshot(s.window(), 0, L"changed-on-disk-prompt.png");
     ASSERT_TRUE(Keys("Return"));  // the default answer
     EXPECT_TRUE(s.Gone(box));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(s.app().Settled());
     EXPECT_EQ(ReadBytes(file), "theirs\n") << "No wrote the file";
     EXPECT_EQ(s.app().Title(), TitleFor(L"shared.md", true));
 
@@ -511,7 +510,7 @@ TEST_F(AppUsage, DroppingThreeFilesOpensOnlyTheFirst) {
     ASSERT_TRUE(DropFiles("Untitled", header, files)) << "the drop did not reach the window";
     EXPECT_TRUE(s.WaitForTitle(TitleFor(L"first.md", false))) << Narrow(s.app().Title());
     EXPECT_NE(TextOf(s.app().ReadingView()).find(L"Heading of first.md"), std::wstring::npos);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(s.app().Settled());  // the drop has been handled to its end
     EXPECT_EQ(s.app().Title(), TitleFor(L"first.md", false)) << "a later file replaced the first";
     EXPECT_TRUE(s.app().Dialogs().empty());
 }

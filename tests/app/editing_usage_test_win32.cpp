@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/app_driver_win32.h"
@@ -128,7 +127,7 @@ bool MenuShown() {
 }
 
 void Screenshot(HWND window, const wchar_t* name) {
-    std::this_thread::sleep_for(300ms);  // let the window paint
+    PaintPending(window);
     SaveScreenshot(CaptureScreen(AroundWindow(window, 0)), name);
 }
 
@@ -386,7 +385,7 @@ TEST_F(EditingUsage, ExportsWriteTheEditorsTextAndLeaveTheDocumentAsItWas) {
     ASSERT_NE(dialog, nullptr) << "no save dialog for Word";
     ASSERT_TRUE(Keys("Escape"));
     EXPECT_TRUE(Gone(dialog));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(app.Settled());
     EXPECT_TRUE(app.Dialogs().empty());
     EXPECT_FALSE(Exists(folder_ + "/stale.docx"));
 
@@ -450,7 +449,7 @@ TEST_F(EditingUsage, AFailedExportKeepsTheOldFileAndSaysWhy) {
         ASSERT_TRUE(AnswerFileDialog(dialog, folder + "/report.pdf"));
         ASSERT_TRUE(PollUntil([&] { return Exists(folder + "/report.pdf"); }, 30s));
         ASSERT_TRUE(Gone(dialog));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(app.Settled());
         ASSERT_TRUE(app.Dialogs().empty()) << "the first export reported a problem";
         const std::string old = ReadBytes(folder + "/report.pdf");
 
