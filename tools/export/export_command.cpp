@@ -196,6 +196,7 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
 
     // The stage that failed names the file the message is about.
     std::string where = Shown(line.input, "standard input");
+    console.NoteFailureSubject(where);
     try {
         work->document = LoadInput(line.input, console);
         if (line.format->stream != nullptr) {
@@ -203,6 +204,7 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
             // the output is ever held whole. What fails here is the writing,
             // or the format refusing the document.
             where = Shown(line.output, "standard output");
+        console.NoteFailureSubject(where);
             const std::u16string_view text = work->document.text;
             if (line.output == StandardStream) {
                 line.format->stream(text, [&](std::string_view piece) { console.WriteStandardOutput(piece); });
@@ -216,6 +218,7 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
             // Written block by block as the parser goes: the document's model
             // is never held whole.
             where = Shown(line.output, "standard output");
+        console.NoteFailureSubject(where);
             line.format->writeMarkdownFile(work->document.text, line.output);
             return ExitSuccess;
         }
@@ -224,6 +227,7 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
             // is never held whole. Parsing never fails, so what fails here is
             // the building or the writing.
             where = Shown(line.output, "standard output");
+        console.NoteFailureSubject(where);
             work->bytes = line.format->markdownBytes(work->document.text);
             std::u16string().swap(work->document.text);
             Deliver(line.output, work->bytes, console);
@@ -233,6 +237,7 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
         // The model holds everything the writers need.
         std::u16string().swap(work->document.text);
         where = Shown(line.output, "standard output");
+        console.NoteFailureSubject(where);
         if (line.format->bytes == nullptr) {
             line.format->writeFile(work->blocks, line.output);
             return ExitSuccess;
@@ -241,7 +246,7 @@ int Export(const ExportCommandLine& line, ExportConsole& console) {
         Deliver(line.output, work->bytes, console);
         return ExitSuccess;
     } catch (const std::bad_alloc&) {
-        ReportFailure(console, where, "not enough memory to convert this document");
+        ReportFailure(console, where, OutOfMemoryMessage);
     } catch (const std::exception& error) {
         ReportFailure(console, where, error.what());
     }

@@ -13,6 +13,7 @@ namespace wendle {
 
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitConversionFailed = 1;
+inline constexpr std::string_view OutOfMemoryMessage = "not enough memory to convert this document";
 inline constexpr int ExitBadUsage = 2;
 
 // "-" as INPUT reads standard input, as OUTPUT writes standard output.
@@ -46,6 +47,9 @@ public:
     // True when the process ends as soon as the command returns, so that the
     // export may leave its memory for the system to take back.
     virtual bool EndsProcessAfterCommand() const { return false; }
+    // What a failure message names from now on: the input while it is read,
+    // then the output (for a library that ends the process on a fatal error).
+    virtual void NoteFailureSubject(std::string_view /*where*/) {}
 };
 
 // Runs the whole command; returns the exit status.

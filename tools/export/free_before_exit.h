@@ -6,15 +6,17 @@
 namespace wendle {
 
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool FreeMemoryBeforeExit = true;
+inline constexpr bool AddressSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool FreeMemoryBeforeExit = true;
+inline constexpr bool AddressSanitized = true;
 #else
-inline constexpr bool FreeMemoryBeforeExit = false;
+inline constexpr bool AddressSanitized = false;
 #endif
 #else
-inline constexpr bool FreeMemoryBeforeExit = false;
+inline constexpr bool AddressSanitized = false;
 #endif
+
+inline constexpr bool FreeMemoryBeforeExit = AddressSanitized;
 
 }  // namespace wendle

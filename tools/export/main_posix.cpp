@@ -1,5 +1,7 @@
 // wendle-export on POSIX: arguments are UTF-8, streams are file descriptors.
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "text/errors.h"
 #include "text/utf8.h"
 #include "tools/export/export_command.h"
+#include "tools/export/fatal_end.h"
 #include "tools/export/free_before_exit.h"
 
 namespace {
@@ -32,6 +35,8 @@ public:
     bool EndsProcessAfterCommand() const override { return !wendle::FreeMemoryBeforeExit; }
 
     std::string ReadStandardInput(std::size_t limit) override { return wendle::ReadToEnd(STDIN_FILENO, limit); }
+
+    void NoteFailureSubject(std::string_view where) override { wendle::NoteFailureSubject(where); }
 
     void WriteStandardOutput(std::string_view bytes) override {
         WriteAll(STDOUT_FILENO, bytes, "Could not write the output");
@@ -64,18 +69,48 @@ void EndOnSignal(int number) {
     ::raise(number);
 }
 
+// Every signal whose default action ends the process and that a handler can
+// catch (SIGXFSZ aside, which is ignored below): those sent to stop a program
+// (HUP, INT, QUIT, TERM, USR1, USR2, ALRM, the timers, the real-time ones,
+// ...) and those of a fault or an abort, so that no signal leaves a partial
+// file beside the target.
+std::vector<int> EndingSignals() {
+    std::vector<int> numbers{SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                             SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGVTALRM,
+                             SIGPROF, SIGSYS};
+#if defined(SIGPOLL)
+    numbers.push_back(SIGPOLL);
+#elif defined(SIGIO)
+    numbers.push_back(SIGIO);
+#endif
+#if defined(SIGSTKFLT)
+    numbers.push_back(SIGSTKFLT);
+#endif
+#if defined(SIGPWR)
+    numbers.push_back(SIGPWR);
+#endif
+#if defined(SIGEMT)
+    numbers.push_back(SIGEMT);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+#endif
+    return numbers;
+}
+
 void HandleSignals() {
     struct sigaction action {};
     action.sa_handler = EndOnSignal;
     action.sa_flags = static_cast<int>(SA_RESETHAND);
-    const int ending[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU};
-    sigemptyset(&action.sa_mask);
-    for (const int number : ending) sigaddset(&action.sa_mask, number);
-    for (const int number : ending) {
-        // A signal ignored from the start stays ignored (a background job's
-        // SIGINT, nohup's SIGHUP).
+    // One handler at a time; the signal raised again waits for its end.
+    sigfillset(&action.sa_mask);
+    for (const int number : EndingSignals()) {
+        // Only a signal that still has its default action: one ignored from
+        // the start stays ignored (a background job's SIGINT, nohup's
+        // SIGHUP), and a sanitizer's handler for faults stays in place.
         struct sigaction previous {};
-        if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        if (::sigaction(number, nullptr, &previous) != 0) continue;
+        if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) continue;
         ::sigaction(number, &action, nullptr);
     }
     // An output over the file-size limit is then a failed write like any
@@ -117,10 +152,32 @@ void PrepareHeap() {
 #endif
 }
 
+// Threads take only the address space their work needs. Each one's stack is
+// otherwise the main thread's limit (8 MiB as a rule), for the layout
+// threads and for the short-lived threads on which Pango sorts fonts alike;
+// the C libraries below them need far less. Under an address-space limit
+// (ulimit -v), the C library's heaps are also shared between threads: it
+// gives each thread a heap of its own by default, and each heap reserves
+// 64 MiB of address space however little it holds.
+void PrepareThreads() {
+#if defined(__GLIBC__)
+    // Sanitized frames are several times larger.
+    constexpr std::size_t StackBytes = std::size_t{wendle::AddressSanitized ? 4 : 1} << 20;
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) == 0) {
+        if (::pthread_attr_setstacksize(&attributes, StackBytes) == 0) ::pthread_setattr_default_np(&attributes);
+        ::pthread_attr_destroy(&attributes);
+    }
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     PrepareHeap();
+    PrepareThreads();
     HandleSignals();
     PosixConsole console;
     std::vector<std::u16string> args;

@@ -10,6 +10,7 @@
 
 #include "host/pdf/allowed_processors.h"
 #include "text/errors.h"
+#include "tools/export/fatal_end.h"
 #include "tools/export/pdf_module.h"
 
 namespace wendle {
@@ -46,7 +47,7 @@ PdfModuleEntry LoadEntry() {
 
 std::unique_ptr<TextSystem> CreateTextSystem() {
     static const PdfModuleEntry entry = LoadEntry();
-    std::unique_ptr<TextSystem> system(entry(WENDLE_PDF_MODULE_VERSION));
+    std::unique_ptr<TextSystem> system(entry(WENDLE_PDF_MODULE_VERSION, &EndAfterFatalError));
     if (!system) throw std::runtime_error("The wendle-export-pdf.so beside wendle-export is from another version.");
     return system;
 }
