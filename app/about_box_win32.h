@@ -6,9 +6,11 @@
 
 #include <string_view>
 
+#include "base/product.h"
+
 namespace wendle {
 
-inline constexpr std::string_view AboutUnavailableMessage = "Unable to open About Wendlesmarch Markdown.";
+inline constexpr std::string_view AboutUnavailableMessage = "Unable to open About " WENDLE_PRODUCT_NAME ".";
 inline constexpr wchar_t WebsiteUnavailableMessage[] = L"Windows could not open the Wendlesmarch website.";
 
 // Runs the dialog over owner with the resources of instance and returns how

@@ -1,6 +1,6 @@
 #include "app/chrome_geometry.h"
 
-#include "app/scale.h"
+#include "base/screen_units.h"
 
 namespace wendle {
 

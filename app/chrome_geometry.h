@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/pixel_rect.h"
+#include "base/screen_units.h"
 
 namespace wendle {
 

@@ -8,8 +8,8 @@
 
 #include "app/chrome_geometry.h"
 #include "app/main_window_win32.h"
-#include "app/product_mark.h"
-#include "app/scale.h"
+#include "base/product_mark.h"
+#include "base/screen_units.h"
 #include "app/window_texts.h"
 #include "text/gdi_scope_win32.h"
 
@@ -45,7 +45,7 @@ void DrawChromeText(HDC dc, HFONT font, std::uint32_t rgb, std::u16string_view t
 }
 
 template <std::size_t N>
-std::array<POINT, N> ScaledPoints(const std::array<MarkPoint, N>& points, std::uint32_t dpi) noexcept {
+std::array<POINT, N> ScaledPoints(const std::array<PixelPoint, N>& points, std::uint32_t dpi) noexcept {
     std::array<POINT, N> scaled{};
     for (std::size_t i = 0; i < N; ++i) scaled[i] = {Scale(points[i].x, dpi), Scale(points[i].y, dpi)};
     return scaled;

@@ -2,6 +2,7 @@
 
 #include "app/command_ids.h"
 #include "app/zoom.h"
+#include "base/product.h"
 
 namespace wendle {
 namespace {
@@ -74,7 +75,7 @@ constexpr CommandRow Rows[]{
     {command::BlockQuote, Format, u"&Block Quote", {}, LinePrefix{u"> "}},
 
     {command::UserGuide, Help, u"&User Guide", {}, WindowCommand::UserGuide},
-    {command::About, Help, u"&About Wendlesmarch Markdown", {}, WindowCommand::About, SeparatorLine::Before},
+    {command::About, Help, u"&About " WENDLE_PRODUCT_NAME, {}, WindowCommand::About, SeparatorLine::Before},
 
     {command::OpenButton, None, {}, {}, FileCommand::Open},
     {command::ExportButton, None, {}, {}, WindowCommand::ExportPopup},

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/scale.h"
+#include "base/screen_units.h"
 
 namespace wendle {
 

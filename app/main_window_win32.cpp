@@ -1,7 +1,7 @@
 #include "app/main_window_win32.h"
 
 #include "app/layout.h"
-#include "app/scale.h"
+#include "base/screen_units.h"
 #include "text/window_procedure_win32.h"
 
 namespace wendle {

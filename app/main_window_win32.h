@@ -22,13 +22,13 @@
 #include "app/lifecycle_decisions.h"
 #include "app/export_kind.h"
 #include "app/view_state.h"
+#include "base/product.h"
 #include "text/unique_handle_win32.h"
 #include "text/wide_text_win32.h"
 
 namespace wendle {
 
 inline constexpr wchar_t MainWindowClassName[] = L"WendlesmarchMarkdown.Window";
-inline constexpr wchar_t ProductTitle[] = L"Wendlesmarch Markdown";
 inline constexpr int ApplicationIconId = 101;
 
 enum class FileDialogKind : std::uint8_t { Open, Save };

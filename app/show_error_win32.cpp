@@ -13,7 +13,7 @@ void MainWindow::ShowError(std::string_view utf8Message) const noexcept {
         text = DecodeUtf8(utf8Message);
     } catch (...) {
         // A message that is not valid UTF-8 (or no memory to convert it).
-        MessageBoxW(window, L"The operation could not be completed.", ProductTitle, MB_ICONERROR);
+        MessageBoxW(window, GenericFailureText, ProductTitle, MB_ICONERROR);
         return;
     }
     MessageBoxW(window, WideText(text), ProductTitle, MB_ICONERROR);

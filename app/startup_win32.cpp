@@ -21,6 +21,8 @@ namespace {
 constexpr int WindowWidth = 1080;  // device pixels, not scaled
 constexpr int WindowHeight = 790;
 
+constexpr wchar_t WindowFailureMessage[] = L"Could not create the " WENDLE_PRODUCT_NAME " window.";
+
 void ShowStartupFailure(const wchar_t* text) noexcept {
     MessageBoxW(nullptr, text, ProductTitle, MB_ICONERROR);
 }
@@ -112,7 +114,7 @@ int RunMainWindow(HINSTANCE instance, int showCommand) {
         // message, which would close the message box at once.
         MSG quit{};
         PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-        ShowStartupFailure(L"Could not create the Wendlesmarch Markdown window.");
+        ShowStartupFailure(WindowFailureMessage);
         return 1;
     }
     ShowWindow(main->window, showCommand);
@@ -140,7 +142,7 @@ int RunApplication(HINSTANCE instance, int showCommand) {
         exitCode = RunMainWindow(instance, showCommand);
     } catch (...) {
         // Only running out of memory gets here, before the window exists.
-        ShowStartupFailure(L"Could not create the Wendlesmarch Markdown window.");
+        ShowStartupFailure(WindowFailureMessage);
     }
     OleUninitialize();
     return exitCode;

@@ -6,16 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/product.h"
+
 namespace wendle {
 
-inline constexpr std::u16string_view UserGuideFileName = u"Wendlesmarch Markdown User Guide.pdf";
+inline constexpr std::u16string_view UserGuideFileName = u"" WENDLE_PRODUCT_NAME " User Guide.pdf";
 
 // Units of the buffer that receives the executable's path.
 inline constexpr std::uint32_t ModulePathCapacity = 32768;
 
-inline constexpr std::string_view ProgramNotLocatedMessage = "Could not locate Wendlesmarch Markdown.";
+inline constexpr std::string_view ProgramNotLocatedMessage = "Could not locate " WENDLE_PRODUCT_NAME ".";
 inline constexpr std::string_view UserGuideMissingMessage =
-    "The user guide is missing. Run the Wendlesmarch Markdown installer to restore it.";
+    "The user guide is missing. Run the " WENDLE_PRODUCT_NAME " installer to restore it.";
 inline constexpr std::string_view UserGuideUncheckedMessage = "The user guide could not be checked";
 
 // The executable's path from the first `length` units of a buffer of

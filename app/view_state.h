@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/scale.h"
+#include "base/screen_units.h"
 #include "app/zoom.h"
 
 namespace wendle {

@@ -2,17 +2,10 @@
 
 namespace wendle {
 
-std::u16string_view PathLastComponent(std::u16string_view path) noexcept {
-    const auto separator = path.find_last_of(u"\\/");
-    return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
-}
-
 std::u16string WindowTitle(std::u16string_view path, bool dirty) {
     std::u16string title(path.empty() ? u"Untitled" : PathLastComponent(path));
     if (dirty) title += u" *";
-    title += u" \u2014 ";
-    title += ProductName;
-    return title;
+    return TitleWithProduct(title);
 }
 
 std::u16string LeftStatusText(std::u16string_view path, bool dirty) {

@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/window_title.h"
+
 namespace wendle {
-
-inline constexpr std::u16string_view ProductName = u"Wendlesmarch Markdown";
-
-// The text after the last '\' or '/'; the whole path when it has neither.
-std::u16string_view PathLastComponent(std::u16string_view path) noexcept;
 
 // "name" or "Untitled", " *" while dirty, then " — Wendlesmarch Markdown".
 std::u16string WindowTitle(std::u16string_view path, bool dirty);

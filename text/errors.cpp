@@ -14,6 +14,10 @@ std::string SystemErrorText(std::string_view message, std::uint32_t code) {
 
 }  // namespace
 
+std::string SystemErrorDescription(std::uint32_t code) {
+    return FindSystemErrorDescription(code).value_or("unknown error");
+}
+
 SystemError::SystemError(std::string_view message, std::uint32_t code)
     : std::runtime_error(SystemErrorText(message, code)), code_(code) {}
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,7 +23,10 @@ private:
 };
 
 // The system's description of an error code, without trailing line breaks;
-// "unknown error" when the system has none.
+// none when the system has no text for it.
+std::optional<std::string> FindSystemErrorDescription(std::uint32_t code);
+
+// FindSystemErrorDescription, or "unknown error" when there is none.
 std::string SystemErrorDescription(std::uint32_t code);
 
 // The calling thread's last error code (GetLastError, or errno).

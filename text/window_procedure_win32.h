@@ -11,9 +11,9 @@
 
 #include <exception>
 
-namespace wendle {
+#include "base/product.h"
 
-inline constexpr char GenericFailureMessage[] = "The operation could not be completed.";
+namespace wendle {
 
 // What a message returns when its handler raised an error.
 inline LRESULT FailedMessageResult(UINT message) noexcept {

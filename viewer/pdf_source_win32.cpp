@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -41,13 +42,12 @@ constexpr GUID IID_IAgileObject = wrt::Iid(0x94ea2b94, 0xe9cc, 0x49e0, 0xc0, 0xf
 
 // The system's text for a failed HRESULT; the code itself when it has none.
 [[noreturn]] void ThrowFailure(HRESULT hr) {
-    std::string description = SystemErrorDescription(static_cast<std::uint32_t>(hr));
-    if (description == "unknown error") {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-        description = std::string("The system reported error ") + code + ".";
+    if (std::optional<std::string> description = FindSystemErrorDescription(static_cast<std::uint32_t>(hr))) {
+        throw RasteriserError(*description);
     }
-    throw RasteriserError(description);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    throw RasteriserError(std::string("The system reported error ") + code + ".");
 }
 
 void Check(HRESULT hr) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/window_title.h"
 #include "text/errors.h"
 #include "text/wide_text_win32.h"
 #include "text/window_procedure_win32.h"
@@ -45,11 +46,6 @@ void RegisterViewerClass(HINSTANCE instance) {
     if (viewerClass == 0) throw std::runtime_error("Could not register the PDF viewer window.");
 }
 
-std::u16string FileName(const std::u16string& path) {
-    const std::size_t slash = path.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? path : path.substr(slash + 1);
-}
-
 std::u16string AbsolutePath(const std::u16string& path) {
     const DWORD needed = GetFullPathNameW(WideText(path), 0, nullptr, nullptr);
     if (needed == 0) ThrowLastSystemError("Could not find the PDF file");
@@ -73,7 +69,7 @@ PdfViewerWindow* ViewerOf(HWND window) noexcept {
 
 HWND OpenPdfViewerWith(HINSTANCE instance, HWND owner, const std::u16string& path, PdfOpener open) {
     RegisterViewerClass(instance);
-    const std::u16string title = FileName(path) + u" \u2014 Wendlesmarch Markdown";
+    const std::u16string title = TitleWithProduct(PathLastComponent(path));
     auto viewer = std::make_unique<PdfViewerWindow>();
     const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, ViewerClassName, WideText(title),
                                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,

@@ -1,40 +1,55 @@
 #include "viewer/viewer_layout.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace wendle {
 
-std::int32_t ViewerScale(std::int32_t length, std::uint32_t dpi) noexcept {
-    const std::int64_t product = std::int64_t{length} * std::int64_t{dpi};
-    const std::int64_t magnitude = product < 0 ? -product : product;
-    const std::int64_t rounded = (magnitude + 48) / 96;
-    const std::int64_t result = product < 0 ? -rounded : rounded;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        result, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
+namespace {
 
-std::array<ViewerRect, 7> ToolbarPositions(std::int32_t clientWidth, std::uint32_t dpi) noexcept {
-    const auto s = [dpi](std::int32_t n) { return ViewerScale(n, dpi); };
-    const std::int32_t z = std::max(s(283), clientWidth - s(328));
-    const auto at = [&](std::int32_t x, std::int32_t width) { return ViewerRect{x, s(10), width, s(31)}; };
-    return {at(s(12), s(80)),       at(s(96), s(108)),      at(s(208), s(61)), at(z, s(78)),
-            at(z + s(82), s(78)), at(z + s(164), s(67)), at(z + s(237), s(78))};
+// Where a toolbar control starts within its group, and how wide it is.
+struct ControlSpan {
+    std::int32_t offset = 0;
+    std::int32_t width = 0;
+};
+// Previous, the page label and Next, from the left edge.
+constexpr std::array<ControlSpan, 3> PageGroup{{{12, 80}, {96, 108}, {208, 61}}};
+// Zoom out, the zoom label, Zoom in and Fit page, from the zoom group's left edge.
+constexpr std::array<ControlSpan, 4> ZoomGroup{{{0, 78}, {82, 78}, {164, 67}, {237, 78}}};
+// The zoom group's left edge is this far from the right edge, but never left
+// of ZoomGroupLeftmost, just right of Next.
+constexpr std::int32_t ZoomGroupFromRight = 328;
+constexpr std::int32_t ZoomGroupLeftmost = 283;
+// Every control stands this far below the toolbar's top and is this tall.
+constexpr std::int32_t ControlTop = 10;
+constexpr std::int32_t ControlHeight = 31;
+
+}  // namespace
+
+std::array<PixelRect, 7> ToolbarPositions(std::int32_t clientWidth, std::uint32_t dpi) noexcept {
+    const auto s = [dpi](std::int32_t n) { return Scale(n, dpi); };
+    const std::int32_t zoomLeft = std::max(s(ZoomGroupLeftmost), clientWidth - s(ZoomGroupFromRight));
+    const auto at = [&](std::int32_t groupLeft, ControlSpan span) {
+        const std::int32_t left = groupLeft + s(span.offset);
+        return PixelRect{left, s(ControlTop), left + s(span.width), s(ControlTop) + s(ControlHeight)};
+    };
+    return {at(0, PageGroup[0]),        at(0, PageGroup[1]),        at(0, PageGroup[2]),
+            at(zoomLeft, ZoomGroup[0]), at(zoomLeft, ZoomGroup[1]), at(zoomLeft, ZoomGroup[2]),
+            at(zoomLeft, ZoomGroup[3])};
 }
 
 PageArea AvailablePageArea(std::int32_t clientWidth, std::int32_t clientHeight, std::uint32_t dpi) noexcept {
-    const std::int64_t margin = ViewerScale(PageMargin, dpi);
+    const std::int64_t margin = Scale(PageMargin, dpi);
     const std::int64_t width = std::int64_t{clientWidth} - 2 * margin;
-    const std::int64_t height = std::int64_t{clientHeight} - 2 * margin - ViewerScale(ToolbarHeight, dpi);
+    const std::int64_t height = std::int64_t{clientHeight} - 2 * margin - Scale(ToolbarHeight, dpi);
     return {static_cast<std::uint32_t>(std::max<std::int64_t>(width, 1)),
             static_cast<std::uint32_t>(std::max<std::int64_t>(height, 1))};
 }
 
-ViewerPoint PageOrigin(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t displayWidth,
+PixelPoint PageOrigin(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t displayWidth,
                        std::int32_t displayHeight, std::int32_t scrollX, std::int32_t scrollY,
                        std::uint32_t dpi) noexcept {
-    const std::int32_t margin = ViewerScale(PageMargin, dpi);
-    const std::int32_t toolbar = ViewerScale(ToolbarHeight, dpi);
+    const std::int32_t margin = Scale(PageMargin, dpi);
+    const std::int32_t toolbar = Scale(ToolbarHeight, dpi);
     const std::int32_t x = std::max(margin, (clientWidth - displayWidth) / 2) - scrollX;
     const std::int32_t y = std::max(margin, (clientHeight - displayHeight - toolbar) / 2) + toolbar - scrollY;
     return {x, y};
@@ -49,7 +64,7 @@ ScrollBarSetting ScrollBarFor(std::int32_t extent, std::int32_t viewSize, std::i
 }
 
 std::int32_t ScrollExtent(std::int32_t displaySide, bool hasPage, std::uint32_t dpi) noexcept {
-    return hasPage ? displaySide + 2 * ViewerScale(PageMargin, dpi) : 0;
+    return hasPage ? displaySide + 2 * Scale(PageMargin, dpi) : 0;
 }
 
 std::int32_t LimitScroll(std::int32_t value, std::int32_t maximum, std::int32_t page) noexcept {

@@ -5,28 +5,26 @@
 #include <array>
 #include <cstdint>
 
+#include "base/screen_units.h"
+
 namespace wendle {
 
 inline constexpr std::int32_t ToolbarHeight = 52;
 inline constexpr std::int32_t PageMargin = 16;
 inline constexpr std::int32_t ScrollLine = 38;   // arrow keys and scroll-bar arrows
 inline constexpr std::int32_t WheelScroll = 92;  // one wheel notch
-
-// MulDiv(length, dpi, 96), rounded to nearest with halves away from zero.
-std::int32_t ViewerScale(std::int32_t length, std::uint32_t dpi) noexcept;
-
-struct ViewerRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    bool operator==(const ViewerRect&) const = default;
-};
+inline constexpr std::int32_t ViewerFontHeight = 14;
+// The smallest the user may drag the window to.
+inline constexpr PixelSize ViewerMinimumSize{660, 340};
+// Without a page, the status text keeps this far from the sides and this far
+// below the toolbar.
+inline constexpr std::int32_t StatusTextInset = 24;
+inline constexpr std::int32_t StatusTextGap = 34;
 
 // The seven toolbar controls in creation order: Previous, page label, Next,
 // Zoom out, zoom label, Zoom in, Fit page. The zoom group keeps to the right
 // edge but never runs into the page group.
-std::array<ViewerRect, 7> ToolbarPositions(std::int32_t clientWidth, std::uint32_t dpi) noexcept;
+std::array<PixelRect, 7> ToolbarPositions(std::int32_t clientWidth, std::uint32_t dpi) noexcept;
 
 // The room a fitted page may take: the client area below the toolbar less
 // the margins, at least 1 × 1.
@@ -38,12 +36,7 @@ PageArea AvailablePageArea(std::int32_t clientWidth, std::int32_t clientHeight, 
 
 // Top-left corner of the drawn page: centred while it is smaller than the
 // work area, at the margin when larger, moved by the scroll position.
-struct ViewerPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    bool operator==(const ViewerPoint&) const = default;
-};
-ViewerPoint PageOrigin(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t displayWidth,
+PixelPoint PageOrigin(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t displayWidth,
                        std::int32_t displayHeight, std::int32_t scrollX, std::int32_t scrollY,
                        std::uint32_t dpi) noexcept;
 

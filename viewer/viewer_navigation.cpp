@@ -42,7 +42,7 @@ WheelSteps SplitWheel(std::int32_t remainder, std::int32_t delta) noexcept {
 WheelEffect DecideWheel(std::int32_t steps, bool horizontal, bool control, bool shift, bool pageFits,
                         std::uint32_t dpi) noexcept {
     if (control) return {steps > 0 ? WheelAction::ZoomIn : WheelAction::ZoomOut, 0};
-    const std::int32_t distance = steps * ViewerScale(WheelScroll, dpi);
+    const std::int32_t distance = steps * Scale(WheelScroll, dpi);
     if (horizontal) return {WheelAction::ScrollHorizontally, distance};
     if (shift) return {WheelAction::ScrollHorizontally, -distance};
     if (pageFits) return {steps > 0 ? WheelAction::PreviousPage : WheelAction::NextPage, 0};

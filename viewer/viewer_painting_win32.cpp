@@ -28,7 +28,7 @@ void PaintViewer(PdfViewerWindow& viewer) {
 
     const PageBitmap& bitmap = viewer.bitmap;
     if (bitmap.byteCount() != 0) {
-        const ViewerPoint origin = PageOrigin(width, height, bitmap.displayWidth, bitmap.displayHeight,
+        const PixelPoint origin = PageOrigin(width, height, bitmap.displayWidth, bitmap.displayHeight,
                                               viewer.scrollX, viewer.scrollY, viewer.dpi);
         const RECT frame{origin.x - 1, origin.y - 1, origin.x + bitmap.displayWidth + 1,
                          origin.y + bitmap.displayHeight + 1};
@@ -49,7 +49,8 @@ void PaintViewer(PdfViewerWindow& viewer) {
     const SelectScope font(dc, viewer.font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    RECT text{viewer.Scale(24), toolbar + viewer.Scale(34), width - viewer.Scale(24), height};
+    RECT text{viewer.Scale(StatusTextInset), toolbar + viewer.Scale(StatusTextGap), width - viewer.Scale(StatusTextInset),
+              height};
     DrawTextW(dc, WideText(viewer.status), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
 }
 

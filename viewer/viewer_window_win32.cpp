@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "base/product.h"
 #include "text/wide_text_win32.h"
 #include "viewer/pdf_viewer_window_win32.h"
 #include "viewer/viewer_layout.h"
@@ -12,7 +13,6 @@
 namespace wendle {
 namespace {
 
-constexpr wchar_t ProductTitle[] = L"Wendlesmarch Markdown";
 constexpr wchar_t ViewerFailure[] = L"The PDF viewer could not finish this operation.";
 
 struct ControlSpec {
@@ -59,7 +59,7 @@ void CreateControls(PdfViewerWindow& viewer) {
 }
 
 void CreateViewerFont(PdfViewerWindow& viewer) {
-    UniqueFont font(CreateFontW(-viewer.Scale(14), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    UniqueFont font(CreateFontW(-viewer.Scale(ViewerFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
                                 L"Segoe UI"));
     if (!font) return;  // the old font stays
@@ -154,7 +154,7 @@ LRESULT OnCreate(PdfViewerWindow& viewer) {
 
 PdfViewerWindow::~PdfViewerWindow() { CloseQueue(queue); }
 
-std::int32_t PdfViewerWindow::Scale(std::int32_t length) const noexcept { return ViewerScale(length, dpi); }
+std::int32_t PdfViewerWindow::Scale(std::int32_t length) const noexcept { return wendle::Scale(length, dpi); }
 
 void PdfViewerWindow::ShowError(std::string_view) noexcept {
     MessageBoxW(window, ViewerFailure, ProductTitle, MB_ICONERROR);
@@ -184,7 +184,7 @@ LRESULT PdfViewerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             return 1;
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {Scale(660), Scale(340)};
+            limits->ptMinTrackSize = {Scale(ViewerMinimumSize.width), Scale(ViewerMinimumSize.height)};
             return 0;
         }
         case WM_COMMAND:
@@ -229,8 +229,8 @@ void LayoutViewer(PdfViewerWindow& viewer) {
     const SIZE client = ClientSize(viewer.window);
     const auto positions = ToolbarPositions(client.cx, viewer.dpi);
     for (std::size_t i = 0; i < viewer.controls.size(); ++i) {
-        const ViewerRect& r = positions[i];
-        MoveWindow(viewer.controls[i], r.x, r.y, r.width, r.height, TRUE);
+        const PixelRect& r = positions[i];
+        MoveWindow(viewer.controls[i], r.left, r.top, r.width(), r.height(), TRUE);
     }
     UpdateScrollBars(viewer);
     Invalidate(viewer);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/layout.h"
-#include "app/scale.h"
+#include "base/screen_units.h"
 
 namespace wendle {
 namespace {

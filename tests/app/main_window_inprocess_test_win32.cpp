@@ -23,7 +23,7 @@
 #include "app/menu_model.h"
 #include "app/layout.h"
 #include "app/main_window_win32.h"
-#include "app/scale.h"
+#include "base/screen_units.h"
 #include "app/startup_win32.h"
 #include "tests/app/app_driver_win32.h"
 #include "tests/support/test_files.h"

@@ -17,7 +17,7 @@
 
 #include "app/chrome_geometry.h"
 #include "app/layout.h"
-#include "app/scale.h"
+#include "base/screen_units.h"
 #include "tests/app/app_driver_win32.h"
 #include "tests/app/window_capture_win32.h"
 

@@ -18,10 +18,10 @@ std::string ReadFile(const std::string& path) {
 TEST(ProductIcon, CommittedIconIsWhatTheGeneratorDraws) {
     const char* source = std::getenv("WENDLE_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::string committed = ReadFile(std::string(source) + "/app/resources/product_mark.ico");
+    const std::string committed = ReadFile(std::string(source) + "/base/product_mark.ico");
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(committed == ProductIconFile())
-        << "regenerate it: build/linux/tools/wendle-make-icon app/resources/product_mark.ico";
+        << "regenerate it: build/linux/tools/wendle-make-icon base/product_mark.ico";
 }
 
 TEST(ProductIcon, MarkOnARoundedSquare) {

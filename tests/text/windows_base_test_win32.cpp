@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -138,7 +139,9 @@ TEST(WindowsBase, ErrorsCarryTheCodeOrTheSystemsDescription) {
         ThrowLastSystemError("Could not save the output file");
     });
     EXPECT_EQ(notFound, "Could not save the output file: " + description);
-    // A code with no message-table text.
+    // A code with no message-table text: none, which the message form says as "unknown error".
+    EXPECT_EQ(FindSystemErrorDescription(0x2000ABCDu), std::nullopt);
+    EXPECT_EQ(FindSystemErrorDescription(ERROR_FILE_NOT_FOUND), description);
     EXPECT_EQ(SystemErrorDescription(0x2000ABCDu), "unknown error");
 }
 

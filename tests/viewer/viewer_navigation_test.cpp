@@ -80,24 +80,24 @@ TEST(ButtonStates, FollowThePageAndTheZoom) {
 
 TEST(ToolbarPositions, PageGroupLeftZoomGroupRightNeverOverlapping) {
     const auto wide = ToolbarPositions(940, 96);
-    EXPECT_EQ(wide[0], (ViewerRect{12, 10, 80, 31}));
-    EXPECT_EQ(wide[1], (ViewerRect{96, 10, 108, 31}));
-    EXPECT_EQ(wide[2], (ViewerRect{208, 10, 61, 31}));
-    EXPECT_EQ(wide[3], (ViewerRect{612, 10, 78, 31}));
-    EXPECT_EQ(wide[4], (ViewerRect{694, 10, 78, 31}));
-    EXPECT_EQ(wide[5], (ViewerRect{776, 10, 67, 31}));
-    EXPECT_EQ(wide[6], (ViewerRect{849, 10, 78, 31}));
-    EXPECT_EQ(ToolbarPositions(400, 96)[3].x, 283);
+    EXPECT_EQ(wide[0], (PixelRect{12, 10, 92, 41}));
+    EXPECT_EQ(wide[1], (PixelRect{96, 10, 204, 41}));
+    EXPECT_EQ(wide[2], (PixelRect{208, 10, 269, 41}));
+    EXPECT_EQ(wide[3], (PixelRect{612, 10, 690, 41}));
+    EXPECT_EQ(wide[4], (PixelRect{694, 10, 772, 41}));
+    EXPECT_EQ(wide[5], (PixelRect{776, 10, 843, 41}));
+    EXPECT_EQ(wide[6], (PixelRect{849, 10, 927, 41}));
+    EXPECT_EQ(ToolbarPositions(400, 96)[3].left, 283);
     const auto scaled = ToolbarPositions(1410, 144);
-    EXPECT_EQ(scaled[0], (ViewerRect{18, 15, 120, 47}));  // 46.5 rounds up
-    EXPECT_EQ(scaled[3].x, 1410 - 492);
+    EXPECT_EQ(scaled[0], (PixelRect{18, 15, 138, 62}));  // 46.5 rounds up
+    EXPECT_EQ(scaled[3].left, 1410 - 492);
 }
 
 TEST(PageOrigin, CentredWhileSmallerMarginWhenLarger) {
-    EXPECT_EQ(PageOrigin(900, 800, 500, 600, 0, 0, 96), (ViewerPoint{200, 52 + 74}));
-    EXPECT_EQ(PageOrigin(900, 800, 2000, 3000, 0, 0, 96), (ViewerPoint{16, 68}));
-    EXPECT_EQ(PageOrigin(900, 800, 2000, 3000, 100, 40, 96), (ViewerPoint{-84, 28}));
-    EXPECT_EQ(PageOrigin(900, 800, 2000, 3000, 0, 0, 192), (ViewerPoint{32, 136}));
+    EXPECT_EQ(PageOrigin(900, 800, 500, 600, 0, 0, 96), (PixelPoint{200, 52 + 74}));
+    EXPECT_EQ(PageOrigin(900, 800, 2000, 3000, 0, 0, 96), (PixelPoint{16, 68}));
+    EXPECT_EQ(PageOrigin(900, 800, 2000, 3000, 100, 40, 96), (PixelPoint{-84, 28}));
+    EXPECT_EQ(PageOrigin(900, 800, 2000, 3000, 0, 0, 192), (PixelPoint{32, 136}));
 }
 
 TEST(AvailablePageArea, ClientLessToolbarAndMarginsAtLeastOne) {

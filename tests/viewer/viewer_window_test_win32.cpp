@@ -135,7 +135,7 @@ protected:
         return {r.right, r.bottom};
     }
 
-    ViewerPoint Origin() const {
+    PixelPoint Origin() const {
         const SIZE c = Client();
         return PageOrigin(c.cx, c.cy, viewer->bitmap.displayWidth, viewer->bitmap.displayHeight, viewer->scrollX,
                           viewer->scrollY, viewer->dpi);
@@ -177,8 +177,8 @@ TEST_F(ViewerWindow, OpensFittedWithItsToolbarAndPaintsThePage) {
         RECT r{};
         GetWindowRect(viewer->controls[i], &r);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_EQ(r.left, positions[i].x) << i;
-        EXPECT_EQ(r.right - r.left, positions[i].width) << i;
+        EXPECT_EQ(r.left, positions[i].left) << i;
+        EXPECT_EQ(r.right - r.left, positions[i].width()) << i;
     }
     const PageArea area = AvailablePageArea(client.cx, client.cy, 96);
     RenderRequest fit;
@@ -191,7 +191,7 @@ TEST_F(ViewerWindow, OpensFittedWithItsToolbarAndPaintsThePage) {
     const testing::Capture shot = Screen();
     SaveScreenshot(shot, L"viewer-fit-page-1.png");
     ASSERT_GT(shot.width, 0);
-    const ViewerPoint o = Origin();
+    const PixelPoint o = Origin();
     EXPECT_EQ(shot.At(o.x + viewer->bitmap.displayWidth / 2, o.y + viewer->bitmap.displayHeight / 2), Rgb(Red));
     EXPECT_EQ(shot.At(o.x + 3, o.y + 3), Rgb(Red));
     EXPECT_EQ(shot.At(o.x - 1, o.y + 40), SystemRgb(COLOR_BTNSHADOW)) << "the page frame";
@@ -210,7 +210,7 @@ TEST_F(ViewerWindow, PagesTurnByButtonsKeysAndRealInput) {
     EXPECT_TRUE(Enabled(viewer_control::Previous));
     const testing::Capture landscape = Screen();
     SaveScreenshot(landscape, L"viewer-page-2-landscape.png");
-    const ViewerPoint o = Origin();
+    const PixelPoint o = Origin();
     EXPECT_EQ(landscape.At(o.x + viewer->bitmap.displayWidth / 2, o.y + viewer->bitmap.displayHeight / 2),
               Rgb(Green));
     EXPECT_GT(viewer->bitmap.displayWidth, viewer->bitmap.displayHeight);
@@ -321,7 +321,7 @@ TEST_F(ViewerWindow, ScrollBarsKeysAndTheWheelOnALargePage) {
     // Scrolled to the bottom: the page ends one margin above the window's bottom.
     const testing::Capture shot = Screen();
     SaveScreenshot(shot, L"viewer-300-percent-bottom.png");
-    const ViewerPoint o = Origin();
+    const PixelPoint o = Origin();
     EXPECT_EQ(o.x, 16);
     EXPECT_EQ(o.y + viewer->bitmap.displayHeight, client.cy - 16);
     EXPECT_EQ(shot.At(client.cx / 2, client.cy - 20), Rgb(Red));
@@ -355,7 +355,7 @@ TEST_F(ViewerWindow, ResizingRendersAgainOnceInFitModeAndOnlyMovesAFixedZoom) {
     EXPECT_EQ(state->rendersFinished, fixed);
     const testing::Capture shot = Screen();
     SaveScreenshot(shot, L"viewer-resized-fixed-zoom.png");
-    const ViewerPoint o = Origin();
+    const PixelPoint o = Origin();
     EXPECT_EQ(shot.At(o.x + 5, o.y + 5), Rgb(Red));
 
     MINMAXINFO limits{};

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/product.h"
 #include "markdown/markdown_parser.h"
 #include "text/atomic_file.h"
 #include "text/document_file.h"
@@ -134,7 +135,7 @@ std::string ExportHelpText() {
 }
 
 std::string ExportVersionText() {
-    return std::string(Program) + " (Wendlesmarch Markdown) " WENDLE_VERSION "\n";
+    return std::string(Program) + " (" WENDLE_PRODUCT_NAME ") " WENDLE_VERSION "\n";
 }
 
 namespace {

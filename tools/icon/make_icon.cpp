@@ -1,4 +1,4 @@
-// Writes the application icon: wendle-make-icon app/resources/product_mark.ico
+// Writes the application icon: wendle-make-icon base/product_mark.ico
 #include <fstream>
 #include <iostream>
 

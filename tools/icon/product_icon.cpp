@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/product_mark.h"
+#include "base/product_mark.h"
 
 namespace wendle {
 
@@ -65,13 +65,13 @@ public:
 
 private:
     // A pen through header pixel (x, y) is centred on that pixel's middle.
-    Point Map(MarkPoint point) const {
+    Point Map(PixelPoint point) const {
         const ProductMark& mark = TheProductMark;
         return {(point.x - mark.left + 0.5) * scale_, (point.y - mark.top + 0.5) * scale_};
     }
 
     template <std::size_t N>
-    void AddPolyline(const std::array<MarkPoint, N>& points) {
+    void AddPolyline(const std::array<PixelPoint, N>& points) {
         for (std::size_t i = 1; i < N; ++i) segments_.push_back({Map(points[i - 1]), Map(points[i])});
     }
 

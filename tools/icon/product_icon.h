@@ -22,7 +22,7 @@ IconImage DrawProductIcon(std::int32_t size);
 // A .ico file with one 32-bit BMP-format image per size, in the given order.
 std::string EncodeIcon(std::span<const IconImage> images);
 
-// What app/resources/product_mark.ico holds: 16, 32, 48 and 64 pixels.
+// What base/product_mark.ico holds: 16, 32, 48 and 64 pixels.
 std::string ProductIconFile();
 
 }  // namespace wendle

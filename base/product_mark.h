@@ -6,12 +6,9 @@
 #include <array>
 #include <cstdint>
 
-namespace wendle {
+#include "base/screen_units.h"
 
-struct MarkPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
+namespace wendle {
 
 struct ProductMark {
     // Rounded square, right and bottom exclusive as in GDI's RoundRect.
@@ -21,9 +18,9 @@ struct ProductMark {
     std::int32_t bottom = 48;
     std::int32_t cornerDiameter = 9;
     std::int32_t strokeWidth = 2;
-    std::array<MarkPoint, 5> letterM{{{30, 37}, {30, 26}, {35, 32}, {40, 26}, {40, 37}}};
-    std::array<MarkPoint, 3> arrowHead{{{44, 33}, {47, 37}, {50, 33}}};
-    std::array<MarkPoint, 2> arrowShaft{{{47, 37}, {47, 26}}};
+    std::array<PixelPoint, 5> letterM{{{30, 37}, {30, 26}, {35, 32}, {40, 26}, {40, 37}}};
+    std::array<PixelPoint, 3> arrowHead{{{44, 33}, {47, 37}, {50, 33}}};
+    std::array<PixelPoint, 2> arrowShaft{{{47, 37}, {47, 26}}};
 };
 
 inline constexpr ProductMark TheProductMark{};
