@@ -144,8 +144,10 @@ private:
 // Waits until the operation has completed; raises its error when it failed.
 template <typename Operation, typename Handler>
 void Await(Operation* operation, const GUID& handlerIid) {
+    // Takes over the new object's reference. Not Attach: mingw-w64's adds a
+    // reference of its own, and every waiter would stay alive.
     ComPtr<CompletionWaiter<Operation, Handler>> waiter;
-    waiter.Attach(new CompletionWaiter<Operation, Handler>(handlerIid));
+    *waiter.ReleaseAndGetAddressOf() = new CompletionWaiter<Operation, Handler>(handlerIid);
     Check(operation->put_Completed(waiter.Get()));
     if (waiter->Wait() == wrt::AsyncStatus::Completed) return;
     HRESULT error = E_FAIL;
