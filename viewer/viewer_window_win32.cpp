@@ -246,11 +246,16 @@ void ApplyResult(PdfViewerWindow& viewer) {
     SetText(viewer.Control(viewer_control::PageLabel), PageLabel(viewer.page, viewer.pageCount));
     SetText(viewer.Control(viewer_control::ZoomLabel), ZoomLabel(viewer.zoom, viewer.pageCount));
     const ToolbarEnabling states = ButtonStates(viewer.page, viewer.pageCount, viewer.zoom);
+    const HWND focus = GetFocus();
     EnableWindow(viewer.Control(viewer_control::Previous), states.previous);
     EnableWindow(viewer.Control(viewer_control::Next), states.next);
     EnableWindow(viewer.Control(viewer_control::ZoomIn), states.zoomIn);
     EnableWindow(viewer.Control(viewer_control::ZoomOut), states.zoomOut);
     EnableWindow(viewer.Control(viewer_control::FitPage), states.fitPage);
+    // A disabled button loses the focus, and with no focus the keys would
+    // reach the viewer no more (Next clicked up to the last page): the
+    // window takes it.
+    if (focus != nullptr && IsChild(viewer.window, focus) && !IsWindowEnabled(focus)) SetFocus(viewer.window);
     UpdateScrollBars(viewer);
     Invalidate(viewer);
 }
