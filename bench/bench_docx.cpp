@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,14 +69,20 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The child: best processor time of runs exports in seconds, then the peak
-// resident size in KiB.
+// The child: best processor time of runs exports in seconds (-1 when the
+// export refuses the document), then the peak resident size in KiB.
 int Child(const std::string& input, int runs) {
     const std::string output = input + ".docx";
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
         const double start = CpuSeconds();
-        Export(input, output);
+        try {
+            Export(input, output);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            best = -1;
+            break;
+        }
         best = std::min(best, CpuSeconds() - start);
     }
     std::printf("%.6f %ld\n", best, wendle::bench::StatusKilobytes("VmHWM"));
@@ -243,9 +250,13 @@ void Shapes(const fs::path& corpus, const fs::path& work) {
         }
         huge = MeasureChild(inputs[2], 1);
         for (const std::string& input : inputs) fs::remove(input);
-        std::printf("  %-24s %6.0f ms %6.0f ms %6.2fx %6.2f s %5.0f MiB %6.1fx\n", shape.name,
-                    samples.BestSmall() * 1e3, samples.BestLarge() * 1e3, samples.Growth(), huge.seconds,
-                    huge.peakMiB, huge.peakMiB / fileMiB);
+        std::printf("  %-24s %6.0f ms %6.0f ms %6.2fx", shape.name, samples.BestSmall() * 1e3,
+                    samples.BestLarge() * 1e3, samples.Growth());
+        if (huge.seconds < 0) {
+            std::printf("   refused %5.0f MiB %6.1fx\n", huge.peakMiB, huge.peakMiB / fileMiB);
+        } else {
+            std::printf(" %6.2f s %5.0f MiB %6.1fx\n", huge.seconds, huge.peakMiB, huge.peakMiB / fileMiB);
+        }
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "docx/styles_xml.h"
 #include "docx/word_runs.h"
-#include "markdown/table_cells.h"
+#include "markdown/table_markup.h"
 
 namespace wendle {
 namespace {
@@ -37,7 +37,7 @@ struct BodyWriter {
     int lastNumberingId = BulletNumberingId;
     int bookmarkCounter = 0;
     std::set<std::u16string> bookmarkedSlugs{};
-    TableCellBudget tables{WordTablesTooLarge};
+    TableMarkupBudget tables{WordTablesTooLarge};
 };
 
 

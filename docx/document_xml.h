@@ -12,8 +12,8 @@
 
 namespace wendle {
 
-// Raised when a document's tables have more cells than Word can take
-// (markdown/table_cells.h), before any of them is written.
+// Raised when a document's tables would take more markup than Word opens
+// (markdown/table_markup.h), before any of them is written.
 inline constexpr std::string_view WordTablesTooLarge = "The document's tables are too large to be exported to Word.";
 
 // The whole part as UTF-8. Fills state: heading bookmarks first, then link

@@ -9,7 +9,7 @@
 
 #include "markdown/link_targets.h"
 #include "markdown/markdown_parser.h"
-#include "markdown/table_cells.h"
+#include "markdown/table_markup.h"
 #include "pdf/glyph_registry.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_page.h"
@@ -152,7 +152,7 @@ std::string BuildPdf(PdfBuilder& builder) {
 }
 
 std::string RenderPdf(const Document& blocks) {
-    TableCellBudget tables(PdfTablesTooLarge);
+    TableMarkupBudget tables(PdfTablesTooLarge);
     for (const Block& block : blocks) tables.Count(block);
     PdfBuilder builder;
     for (const Block& block : blocks) builder.QueueBlock(block);
@@ -170,7 +170,7 @@ std::string RenderMarkdownAsPdf(std::u16string_view markdown) {
 
     private:
         PdfBuilder& builder_;
-        TableCellBudget tables_{PdfTablesTooLarge};
+        TableMarkupBudget tables_{PdfTablesTooLarge};
     };
     PdfBuilder builder;
     Layout layout(builder);

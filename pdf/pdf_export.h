@@ -16,8 +16,8 @@ namespace wendle {
 inline constexpr std::string_view PdfLinksTooLong =
     "The document repeats its link targets too often to be exported to PDF.";
 
-// Raised when a document's tables have more cells than a file of sensible
-// size holds (markdown/table_cells.h), before any of them is laid out.
+// Raised when a document's tables would take more markup than a file of
+// sensible size holds (markdown/table_markup.h), before any is laid out.
 inline constexpr std::string_view PdfTablesTooLarge = "The document's tables are too large to be exported to PDF.";
 
 // Lays the blocks out and writes the file atomically; the target is replaced

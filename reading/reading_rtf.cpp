@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "markdown/document_style.h"
-#include "markdown/table_cells.h"
+#include "markdown/table_markup.h"
 #include "reading/rtf_runs.h"
 
 namespace wendle {
@@ -243,7 +243,7 @@ private:
     std::string& out_;
     const std::function<void(std::string_view)>* emit_;
     LinkRepeatBudget budget_{std::string(RtfLinksTooLong)};
-    TableCellBudget tables_{RtfTablesTooLarge};
+    TableMarkupBudget tables_{RtfTablesTooLarge};
     bool open_ = false;        // a block's start is written, its end not yet
     bool parPending_ = false;  // a paragraph was written whose \par waits
 };
@@ -262,7 +262,7 @@ void WriteRtf(const Document& blocks, std::string& out, const std::function<void
 
 std::string BuildReadingRtf(const Document& blocks) {
     // Refused before the room for them is taken.
-    TableCellBudget tables(RtfTablesTooLarge);
+    TableMarkupBudget tables(RtfTablesTooLarge);
     for (const Block& block : blocks) tables.Count(block);
     std::string out;
     out.reserve(EstimatedSize(blocks));

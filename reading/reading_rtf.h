@@ -11,8 +11,8 @@
 
 namespace wendle {
 
-// Raised when a document's tables have more cells than the Reading view can
-// take (markdown/table_cells.h), before any of them is written.
+// Raised when a document's tables would take more markup than the Reading
+// view can show (markdown/table_markup.h), before any of them is written.
 inline constexpr std::string_view RtfTablesTooLarge = "The document's tables are too large to be shown.";
 
 std::string BuildReadingRtf(const Document& blocks);

@@ -5,7 +5,7 @@
 
 #include "docx/document_xml.h"
 #include "docx/word_runs.h"
-#include "markdown/table_cells.h"
+#include "markdown/table_markup.h"
 #include "tests/docx/blocks.h"
 
 namespace wendle {
@@ -252,14 +252,13 @@ TEST(WriteDocumentXml, PiecesMakeTheWholePartAndStaySmall) {
     EXPECT_EQ(pieceState.listStarts, wholeState.listStarts);
 }
 
-// A table written in pieces, then one that alone fits the cell budget but
-// passes it with the first: the second is refused before any of it is
-// written, whole or streamed.
-TEST(WriteDocumentXml, TablesPastTheCellBudgetAreRefused) {
+// A table written in pieces, then one of empty cells that alone fits the
+// markup budget but passes it with the first: the second is refused before
+// any of it is written, whole or streamed.
+TEST(WriteDocumentXml, TablesPastTheMarkupBudgetAreRefused) {
     const TableRow cells(40, InlineRuns{Span(u"x")});
     const Block first = Table(std::vector<ColumnAlign>(40, ColumnAlign::Left), std::vector<TableRow>(1001, cells));
-    const std::size_t rows = MaxTableCells / 40;
-    ASSERT_GT(first.rows.size() * 40 + rows * 40, MaxTableCells);
+    const std::size_t rows = MaxTableMarkupBytes / (40 * TableCellMarkupBytes);
     const Document blocks{first, Table(std::vector<ColumnAlign>(40, ColumnAlign::Left),
                                        std::vector<TableRow>(rows, TableRow(40)))};
     try {

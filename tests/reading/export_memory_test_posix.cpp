@@ -274,7 +274,7 @@ TEST(ExportMemoryTables, WideLongTableIsRefusedEarly) {
     }
 }
 
-// Under the cell budget, a long table's Rich Text leaves row by row as the
+// Under the markup budget, a long table's Rich Text leaves row by row as the
 // parser's blocks do, rather than as one string of the whole table (which
 // held some 200 times the file).
 TEST(ExportMemoryTables, LongTableRichTextLeavesRowByRow) {

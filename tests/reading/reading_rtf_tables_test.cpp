@@ -1,6 +1,6 @@
 // Long and wide tables in the Reading view's Rich Text: a table's text leaves
-// row by row when streamed, and a document whose tables pass the cell budget
-// is refused before they are written.
+// row by row when streamed, and a document whose tables pass the markup
+// budget is refused before they are written.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "markdown/table_cells.h"
+#include "markdown/table_markup.h"
 #include "reading/reading_rtf.h"
 
 namespace wendle {
@@ -26,7 +26,7 @@ Block Table(std::size_t columns, std::size_t rows, std::u16string_view text = {}
     return block;
 }
 
-TEST(TableCellBudget, CountsRowsTimesColumnsOverTheDocument) {
+TEST(TableMarkupBudget, CountsCellsAndTheirRunsOverTheDocument) {
     struct Case {
         const char* what;
         std::vector<Block> blocks;
@@ -35,20 +35,25 @@ TEST(TableCellBudget, CountsRowsTimesColumnsOverTheDocument) {
     Block paragraph;
     paragraph.inlines = {InlineRun{u"text", 0, {}}};
     const Case cases[] = {
-        {"tables that fill the budget exactly", {Table(3, 2), paragraph, Table(4, 1)}, false},
+        {"empty cells that fill the budget exactly", {Table(3, 2), paragraph, Table(4, 1)}, false},
         {"one cell more, in a later table", {Table(3, 2), Table(4, 1), Table(1, 1)}, true},
         {"one table past it", {Table(11, 1)}, true},
+        {"cells with a run each and empty ones, exactly", {Table(2, 2, u"x"), Table(4, 1)}, false},
+        {"one run more", {Table(2, 2, u"x"), Table(4, 1, u"x")}, true},
         {"other blocks count nothing", {paragraph, paragraph, Table(5, 2)}, false},
         {"a table without rows", {Table(40, 0), Table(10, 1)}, false},
     };
+    // Ten empty cells, or four with a run each and four without.
+    static_assert(4 * (TableCellMarkupBytes + TableRunMarkupBytes) + 4 * TableCellMarkupBytes ==
+                  10 * TableCellMarkupBytes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TableCellBudget budget("too many cells", 10);
+        TableMarkupBudget budget("too large", 10 * TableCellMarkupBytes);
         bool refused = false;
         try {
             for (const Block& block : c.blocks) budget.Count(block);
         } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "too many cells");
+            EXPECT_STREQ(error.what(), "too large");
             refused = true;
         }
         EXPECT_EQ(refused, c.refused);
@@ -71,13 +76,12 @@ TEST(ReadingRtfTables, LongTableLeavesRowByRow) {
     EXPECT_EQ(joined, whole);
 }
 
-// A table written in pieces, then one that alone fits the budget but passes
-// it with the first: the second is refused before any of it is written,
-// whole or streamed.
-TEST(ReadingRtfTables, TablesPastTheCellBudgetAreRefused) {
+// A table written in pieces, then one of empty cells that alone fits the
+// markup budget but passes it with the first: the second is refused before
+// any of it is written, whole or streamed.
+TEST(ReadingRtfTables, TablesPastTheMarkupBudgetAreRefused) {
     const Block first = Table(40, 1001, u"x");
-    const std::size_t rows = MaxTableCells / 40;
-    ASSERT_GT(first.rows.size() * 40 + rows * 40, MaxTableCells);
+    const std::size_t rows = MaxTableMarkupBytes / (40 * TableCellMarkupBytes);
     const Document blocks{first, Table(40, rows)};
     try {
         BuildReadingRtf(blocks);
