@@ -200,7 +200,9 @@ TEST_F(AboutBox, ControlsAtTheirPlacesInDialogUnits) {
             const DWORD childStyle = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
             EXPECT_EQ(childStyle & (WS_CHILD | WS_VISIBLE), DWORD{WS_CHILD | WS_VISIBLE}) << expected.id;
             EXPECT_EQ(childStyle & expected.styleBits, expected.styleBits) << expected.id;
-            if (expected.text != nullptr) EXPECT_EQ(TextOf(child), expected.text) << expected.id;
+            if (expected.text != nullptr) {
+                EXPECT_EQ(TextOf(child), expected.text) << expected.id;
+            }
             const RECT place = ClientRectIn(dialog, child);
             if (expected.id == 0xFFFF) {
                 // An icon static takes the size of its icon; its corner is the template's.
