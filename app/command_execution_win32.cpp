@@ -97,7 +97,7 @@ void MainWindow::Run(const LinePrefix& prefix) { PrefixLines(prefix); }
 void MainWindow::Run(WindowCommand command) {
     switch (command) {
         case WindowCommand::Find: OpenFind(); return;
-        case WindowCommand::FindNext: FindNext(true, (find.request.Flags & FR_MATCHCASE) != 0); return;
+        case WindowCommand::FindNext: FindNext(SearchDirection::Down); return;
         case WindowCommand::About: ShowAbout(); return;
         case WindowCommand::UserGuide: OpenUserGuide(); return;
         case WindowCommand::ExportPopup: ShowExportPopup(); return;

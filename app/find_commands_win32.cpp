@@ -49,17 +49,20 @@ void MainWindow::OnFindMessage(const FINDREPLACEW& request) {
     if ((request.Flags & FR_DIALOGTERM) != 0) {
         find.dialog = nullptr;
     } else if ((request.Flags & FR_FINDNEXT) != 0) {
-        FindNext((request.Flags & FR_DOWN) != 0, (request.Flags & FR_MATCHCASE) != 0);
+        FindNext((request.Flags & FR_DOWN) != 0 ? SearchDirection::Down : SearchDirection::Up);
     }
 }
 
-void MainWindow::FindNext(bool down, bool matchCase) {
+void MainWindow::FindNext(SearchDirection direction) {
     const std::u16string what = SearchText(find.what);
     if (what.empty()) {
         OpenFind();
         return;
     }
-    if (FindInView(ActiveView(), what, down, matchCase, true, -1)) return;
+    // Match case as the dialog last had it.
+    const SearchOptions options{
+        .direction = direction, .matchCase = (find.request.Flags & FR_MATCHCASE) != 0, .wrap = true};
+    if (FindInView(ActiveView(), what, options, -1)) return;
     const std::u16string message = NoMatchesText(what);
     MessageBoxW(find.dialog != nullptr ? find.dialog : window, WideText(message), ProductTitle, MB_ICONINFORMATION);
 }

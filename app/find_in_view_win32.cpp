@@ -19,19 +19,20 @@ std::int32_t TextLength(HWND view) noexcept {
 
 }  // namespace
 
-bool FindInView(HWND view, std::u16string_view text, bool down, bool matchCase, bool wrap, std::int32_t start) {
+bool FindInView(HWND view, std::u16string_view text, const SearchOptions& options, std::int32_t start) {
     CHARRANGE selection{};
     SendMessageW(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-    const SearchPlan plan = PlanSearch(down, start, selection.cpMin, selection.cpMax, TextLength(view));
+    const SearchPlan plan = PlanSearch(options.direction, start, selection.cpMin, selection.cpMax, TextLength(view));
 
     const std::u16string needle(text);
     FINDTEXTEXW find{};
     find.lpstrText = WideText(needle);
-    const WPARAM flags = (down ? FR_DOWN : 0u) | (matchCase ? FR_MATCHCASE : 0u);
+    const WPARAM flags =
+        (options.direction == SearchDirection::Down ? FR_DOWN : 0u) | (options.matchCase ? FR_MATCHCASE : 0u);
     // For an upward search the range runs from cpMin down to cpMax.
     find.chrg = {plan.first.from, plan.first.to};
     LRESULT found = SendMessageW(view, EM_FINDTEXTEXW, flags, reinterpret_cast<LPARAM>(&find));
-    if (found < 0 && wrap) {
+    if (found < 0 && options.wrap) {
         find.chrg = {plan.wrap.from, plan.wrap.to};
         found = SendMessageW(view, EM_FINDTEXTEXW, flags, reinterpret_cast<LPARAM>(&find));
     }

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/find_rules.h"
+
 namespace wendle {
 
 // Searches view for text from start (negative: just past the current
-// selection in the search direction), wrapping once around the text when wrap
-// is set. A match is selected and scrolled into view; false when none.
-bool FindInView(HWND view, std::u16string_view text, bool down, bool matchCase, bool wrap, std::int32_t start);
+// selection in the search direction). A match is selected and scrolled into
+// view; false when none.
+bool FindInView(HWND view, std::u16string_view text, const SearchOptions& options, std::int32_t start);
 
 }  // namespace wendle

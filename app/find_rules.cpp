@@ -11,8 +11,9 @@ std::optional<std::u16string> FindSeed(std::u16string_view viewText, std::size_t
     return std::u16string(selected);
 }
 
-SearchPlan PlanSearch(bool down, std::int32_t start, std::int32_t selectionStart, std::int32_t selectionEnd,
-                      std::int32_t textLength) {
+SearchPlan PlanSearch(SearchDirection direction, std::int32_t start, std::int32_t selectionStart,
+                      std::int32_t selectionEnd, std::int32_t textLength) {
+    const bool down = direction == SearchDirection::Down;
     if (start < 0) start = down ? selectionEnd : selectionStart;
     if (down) return {{start, -1}, {0, start}};
     return {{start, 0}, {textLength, start}};

@@ -27,6 +27,15 @@ struct SearchRange {
     friend bool operator==(const SearchRange&, const SearchRange&) = default;
 };
 
+enum class SearchDirection : std::uint8_t { Down, Up };
+
+// How Find and the links to a heading search a view.
+struct SearchOptions {
+    SearchDirection direction = SearchDirection::Down;
+    bool matchCase = false;
+    bool wrap = false;  // once around the text when the first search finds nothing
+};
+
 struct SearchPlan {
     SearchRange first;  // from the start position onwards
     SearchRange wrap;   // the part the first search left out
@@ -34,7 +43,7 @@ struct SearchPlan {
 
 // start < 0 continues after the current match: at the selection's end going
 // down, at its start going up. textLength is the view's text length.
-SearchPlan PlanSearch(bool down, std::int32_t start, std::int32_t selectionStart, std::int32_t selectionEnd,
+SearchPlan PlanSearch(SearchDirection direction, std::int32_t start, std::int32_t selectionStart, std::int32_t selectionEnd,
                       std::int32_t textLength);
 
 // "No matches for “text”."

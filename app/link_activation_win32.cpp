@@ -62,7 +62,7 @@ void ActivateLink(MainWindow& main, std::u16string_view target) {
     }
     case LinkKind::Heading: {
         const std::u16string heading = AnchorHeadingText(main.document.blocks, action.value);
-        if (!heading.empty()) FindInView(main.controls.readingView, heading, true, true, false, 0);
+        if (!heading.empty()) FindInView(main.controls.readingView, heading, {.matchCase = true}, 0);
         return;
     }
     case LinkKind::MarkdownFile:

@@ -19,6 +19,7 @@
 
 #include "app/command_table.h"
 #include "app/document_state.h"
+#include "app/find_rules.h"
 #include "app/lifecycle_decisions.h"
 #include "app/export_kind.h"
 #include "app/view_state.h"
@@ -107,7 +108,7 @@ struct MainWindow {
     void WrapSelection(const WrapMarkers& markers);
     void PrefixLines(const LinePrefix& prefix);
     void OpenFind();
-    void FindNext(bool down, bool matchCase);
+    void FindNext(SearchDirection direction);
     void OnFindMessage(const FINDREPLACEW& request);
     LRESULT OnLinkNotify(const ENLINK& link);  // 1 when handled
     void ExportDocument(ExportKind kind);

@@ -22,20 +22,20 @@ TEST(FindRules, SeedsFromASelectionWithinOneLine) {
 TEST(FindRules, SearchesOnceFromTheStartThenWraps) {
     struct Case {
         const char* what;
-        bool down;
+        SearchDirection direction;
         std::int32_t start;
         SearchRange first;
         SearchRange wrap;
     };
     // Selection 4-7 in a text of 20 characters.
     const Case cases[]{
-        {"down continues after the selection, wraps from the top", true, -1, {7, -1}, {0, 7}},
-        {"up continues before the selection, wraps from the end", false, -1, {4, 0}, {20, 4}},
-        {"an explicit start", true, 0, {0, -1}, {0, 0}},
-        {"up from the very start wraps over everything", false, 0, {0, 0}, {20, 0}},
+        {"down continues after the selection, wraps from the top", SearchDirection::Down, -1, {7, -1}, {0, 7}},
+        {"up continues before the selection, wraps from the end", SearchDirection::Up, -1, {4, 0}, {20, 4}},
+        {"an explicit start", SearchDirection::Down, 0, {0, -1}, {0, 0}},
+        {"up from the very start wraps over everything", SearchDirection::Up, 0, {0, 0}, {20, 0}},
     };
     for (const Case& c : cases) {
-        const SearchPlan plan = PlanSearch(c.down, c.start, 4, 7, 20);
+        const SearchPlan plan = PlanSearch(c.direction, c.start, 4, 7, 20);
         EXPECT_EQ(plan.first, c.first) << c.what;
         EXPECT_EQ(plan.wrap, c.wrap) << c.what;
     }

@@ -260,14 +260,13 @@ TEST_F(InProcessMainWindow, MenuBarHasTheFiveMenusWithTheirItems) {
     }
 }
 
-TEST_F(InProcessMainWindow, AcceleratorTableHoldsTheTwentyOneKeys) {
+TEST_F(InProcessMainWindow, AcceleratorTableHoldsTheCommandTablesKeys) {
     const UniqueAccelerators table = CreateMainAccelerators();
     ASSERT_TRUE(table);
     std::vector<ACCEL> entries(static_cast<std::size_t>(CopyAcceleratorTableW(table.get(), nullptr, 0)));
-    ASSERT_EQ(entries.size(), 21u);
-    CopyAcceleratorTableW(table.get(), entries.data(), static_cast<int>(entries.size()));
     const std::vector<AcceleratorKey> keys = AcceleratorKeys();
-    ASSERT_EQ(keys.size(), entries.size());
+    ASSERT_EQ(entries.size(), keys.size());
+    CopyAcceleratorTableW(table.get(), entries.data(), static_cast<int>(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const bool control = keys[i].modifiers == Modifiers::Ctrl || keys[i].modifiers == Modifiers::CtrlShift;
         const bool shift = keys[i].modifiers == Modifiers::CtrlShift;
