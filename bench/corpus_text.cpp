@@ -11,6 +11,7 @@ namespace wendle::bench {
 namespace fs = std::filesystem;
 
 fs::path CorpusFolder() {
+    if (const char* named = std::getenv("WENDLE_CORPUS_DIR"); named != nullptr && *named != '\0') return fs::path(named);
     const char* source = std::getenv("WENDLE_SOURCE_DIR");
     const fs::path root = source != nullptr ? fs::path(source) : fs::path(WENDLE_BENCH_SOURCE_DIR);
     return root / ".." / "shared" / "corpus";

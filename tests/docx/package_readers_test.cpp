@@ -103,16 +103,12 @@ TEST_F(IndependentReaders, AcceptAParagraphOfMoreThanTenMegabytes) {
 }
 
 TEST_F(IndependentReaders, AcceptEveryCorpusDocument) {
-    const fs::path corpus = fs::path(SourceDir()) / ".." / "shared" / "corpus";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        if (entry.path().extension() != ".md") continue;
-        ++files;
-        const std::string summary = ExportAndRead(entry.path().string(), folder);
-        EXPECT_EQ(summary.find("ERROR"), std::string::npos) << entry.path() << "\n" << summary;
+    const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
+    if (documents.empty()) GTEST_SKIP() << testing::NoCorpusMessage();
+    for (const testing::CorpusDocument& document : documents) {
+        const std::string summary = ExportAndRead((testing::CorpusFolder() / document.name).string(), folder);
+        EXPECT_EQ(summary.find("ERROR"), std::string::npos) << document.name << "\n" << summary;
     }
-    EXPECT_GT(files, 0u);
 }
 
 }  // namespace

@@ -155,27 +155,30 @@ TEST_F(WordExport, OneHyperlinkRelationshipPerTarget) {
 
 // Parsed as it is written, the Markdown makes the package that its whole
 // model makes, part for part: links to a heading further on included, which
-// the first reading finds.
+// the first reading finds. Then once more with the corpus after it.
 TEST_F(WordExport, MarkdownStreamedMakesTheSamePackage) {
     const std::u16string markdown =
         DecodeUtf8("[on](#later) [web](https://example.com/) [twice](#later)\n\n1. one\n2. two\n\n# Later\n\n"
-                   "# Later\n\n| a | b |\n|---|---|\n| [c](https://example.com/) | d |\n\n" +
-                   JoinedCorpus());
-    const std::string streamed = folder + "/streamed.docx";
-    const std::string whole = folder + "/whole.docx";
-    ExportMarkdownAsWordDocument(Utf16Path(streamed), markdown);
-    ASSERT_EQ(ExportError(whole, ParseMarkdown(markdown)), "");
-    const auto streamedEntries = ReadZipDirectory(ReadBytes(streamed));
-    const auto wholeEntries = ReadZipDirectory(ReadBytes(whole));
-    ASSERT_EQ(streamedEntries.size(), 6u);
-    ASSERT_EQ(streamedEntries.size(), wholeEntries.size());
-    for (const auto& [name, entry] : wholeEntries) {
-        const auto other = streamedEntries.find(name);
-        ASSERT_NE(other, streamedEntries.end()) << name;
-        EXPECT_EQ(other->second.crc32, entry.crc32) << name;
-        EXPECT_EQ(other->second.size, entry.size) << name;
+                   "# Later\n\n| a | b |\n|---|---|\n| [c](https://example.com/) | d |\n\n");
+    const std::string corpus = JoinedCorpus();
+    for (const std::u16string& text : {markdown, markdown + DecodeUtf8(corpus)}) {
+        const std::string streamed = folder + "/streamed.docx";
+        const std::string whole = folder + "/whole.docx";
+        ExportMarkdownAsWordDocument(Utf16Path(streamed), text);
+        ASSERT_EQ(ExportError(whole, ParseMarkdown(text)), "");
+        const auto streamedEntries = ReadZipDirectory(ReadBytes(streamed));
+        const auto wholeEntries = ReadZipDirectory(ReadBytes(whole));
+        ASSERT_EQ(streamedEntries.size(), 6u);
+        ASSERT_EQ(streamedEntries.size(), wholeEntries.size());
+        for (const auto& [name, entry] : wholeEntries) {
+            const auto other = streamedEntries.find(name);
+            ASSERT_NE(other, streamedEntries.end()) << name;
+            EXPECT_EQ(other->second.crc32, entry.crc32) << name;
+            EXPECT_EQ(other->second.size, entry.size) << name;
+        }
+        ExpectOnly({"streamed.docx", "whole.docx"});
     }
-    ExpectOnly({"streamed.docx", "whole.docx"});
+    if (corpus.empty()) GTEST_SKIP() << NoCorpusMessage() << "; the document without it was checked";
 }
 
 TEST_F(WordExport, FailuresLeaveTheDestinationAlone) {

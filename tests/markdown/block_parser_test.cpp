@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "markdown/block_rules.h"
+#include "markdown/document_invariants.h"
 #include "markdown/inline_parser.h"
 #include "markdown/link_references.h"
 #include "markdown/markdown_text.h"
@@ -19,8 +20,9 @@ struct BlockCase {
 template <std::size_t N>
 void ExpectAll(const BlockCase (&cases)[N]) {
     for (const BlockCase& c : cases) {
-        EXPECT_EQ(test::Describe(ParseMarkdown(c.markdown)), c.blocks)
-            << "input: " << test::Utf8(c.markdown);
+        const Document document = ParseMarkdown(c.markdown);
+        EXPECT_EQ(test::Describe(document), c.blocks) << "input: " << test::Utf8(c.markdown);
+        EXPECT_EQ(CheckDocumentInvariants(document), "") << "input: " << test::Utf8(c.markdown);
     }
 }
 

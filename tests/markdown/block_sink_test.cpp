@@ -146,7 +146,7 @@ TEST(BlockSink, LongTextsComeInPieces) {
 
 TEST(BlockSink, CorpusGivesTheSameBlocks) {
     const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
-    if (documents.empty()) GTEST_SKIP() << "no corpus beside the repository";
+    if (documents.empty()) GTEST_SKIP() << testing::NoCorpusMessage();
     for (const testing::CorpusDocument& document : documents) {
         for (const bool pieces : {false, true}) {
             ExpectSameBlocks(DecodeDocumentBytes(document.bytes).text, pieces);

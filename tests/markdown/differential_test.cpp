@@ -190,6 +190,7 @@ TEST(Differential, LongLinesAmongShortOnes) {
 
 TEST(Differential, Corpus) {
     const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
+    if (documents.empty()) GTEST_SKIP() << testing::NoCorpusMessage();
     for (const testing::CorpusDocument& document : documents) {
         std::string_view utf8(document.bytes);
         if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);

@@ -77,6 +77,7 @@ TEST(LayoutThreads, TheFileIsTheSameWithAndWithoutThem) {
         EXPECT_TRUE(Render(c.blocks, LayoutThreads{3, c.makeSystem}) == alone) << c.name;
         EXPECT_TRUE(Render(c.blocks, LayoutThreads{2, c.makeSystem}, true) == alone) << c.name << ", moved in";
     }
+    if (corpus.empty()) GTEST_SKIP() << testing::NoCorpusMessage() << "; the other cases ran";
 }
 
 // Raises the layout engine's error for one text.

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 TEST(PdfCorpus, EveryDocumentExportsToASoundFile) {
     const std::string folder = testing::FreshFolder("pdf_corpus");
     const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
+    if (documents.empty()) GTEST_SKIP() << testing::NoCorpusMessage();
     for (const testing::CorpusDocument& document : documents) {
         const DocumentText text = DecodeDocumentBytes(document.bytes);
         const std::string file = RenderPdf(ParseMarkdown(text.text));

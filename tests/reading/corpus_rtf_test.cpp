@@ -16,7 +16,7 @@ namespace {
 
 TEST(ReadingRtfCorpus, EveryDocumentGivesWellFormedRtf) {
     const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
-    if (documents.empty()) GTEST_SKIP() << "no corpus beside the repository";
+    if (documents.empty()) GTEST_SKIP() << testing::NoCorpusMessage();
     for (const testing::CorpusDocument& document : documents) {
         const Document blocks = ParseMarkdown(DecodeDocumentBytes(document.bytes).text);
         const std::string rtf = BuildReadingRtf(blocks);
@@ -29,7 +29,7 @@ TEST(ReadingRtfCorpus, EveryDocumentGivesWellFormedRtf) {
 // is byte for byte the one built whole, and no piece is far over a mebibyte.
 TEST(ReadingRtfCorpus, StreamedPiecesMakeTheSameBytes) {
     const std::string markdown = testing::JoinedCorpus(std::size_t{3} << 20);
-    if (markdown.empty()) GTEST_SKIP() << "no corpus beside the repository";
+    if (markdown.empty()) GTEST_SKIP() << testing::NoCorpusMessage();
     const Document blocks = ParseMarkdown(DecodeDocumentBytes(markdown).text);
     std::string streamed;
     int pieces = 0;

@@ -86,7 +86,7 @@ TEST(ReadingRtfStream, RefusesTooManyRepeatsAcrossBlocks) {
 
 TEST(ReadingRtfStream, CorpusGivesTheSameBytes) {
     const std::vector<testing::CorpusDocument> documents = testing::CorpusDocuments();
-    if (documents.empty()) GTEST_SKIP() << "no corpus beside the repository";
+    if (documents.empty()) GTEST_SKIP() << testing::NoCorpusMessage();
     for (const testing::CorpusDocument& document : documents) {
         const std::u16string markdown = DecodeDocumentBytes(document.bytes).text;
         EXPECT_TRUE(Streamed(markdown) == BuildReadingRtf(ParseMarkdown(markdown))) << document.name;

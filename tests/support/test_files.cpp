@@ -57,8 +57,18 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     return names;
 }
 
+fs::path CorpusFolder() {
+    const std::string named = Environment("WENDLE_CORPUS_DIR");
+    if (!named.empty()) return fs::path(named);
+    return fs::path(Environment("WENDLE_SOURCE_DIR")) / ".." / "shared" / "corpus";
+}
+
+std::string NoCorpusMessage() {
+    return "no Markdown corpus in " + CorpusFolder().string() + " (WENDLE_CORPUS_DIR names another folder)";
+}
+
 std::vector<CorpusDocument> CorpusDocuments() {
-    const fs::path corpus = fs::path(Environment("WENDLE_SOURCE_DIR")) / ".." / "shared" / "corpus";
+    const fs::path corpus = CorpusFolder();
     std::vector<CorpusDocument> documents;
     std::error_code error;
     if (!fs::is_directory(corpus, error)) return documents;

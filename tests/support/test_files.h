@@ -24,8 +24,14 @@ bool Exists(const std::string& path);
 // Names in a folder, "." and ".." excluded.
 std::vector<std::string> ListFolder(const std::string& folder);
 
-// The Markdown documents of the shared corpus beside the repository, by file
-// name; none when there is no corpus.
+// The shared corpus of real-world Markdown: the folder WENDLE_CORPUS_DIR
+// names, or else ../shared/corpus beside the repository. A test that needs
+// it skips with NoCorpusMessage when it has no documents.
+std::filesystem::path CorpusFolder();
+std::string NoCorpusMessage();
+
+// The Markdown documents of the corpus, by file name; none when there is no
+// corpus.
 struct CorpusDocument {
     std::string name;
     std::string bytes;

@@ -90,7 +90,7 @@ TEST_F(ExportLimits, EverySignalThatEndsTheExportRemovesTheTemporaryFile) {
 TEST_F(ExportLimits, AddressSpaceLimitGivesAMessageNeverASignal) {
     if (AddressSanitized()) GTEST_SKIP() << "the sanitizer's shadow memory takes any address space limit";
     const std::string markdown = SixteenMebibytes();
-    if (markdown.size() < (15 << 20)) GTEST_SKIP() << "no corpus";
+    if (markdown.size() < (15 << 20)) GTEST_SKIP() << testing::NoCorpusMessage();
     WriteFile(input_, markdown);
     const fs::path output = folder_ / "out.pdf";
     // 2 GiB is far more than the export uses (about 0.6 GB resident); 1 GiB
