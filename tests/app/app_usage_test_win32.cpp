@@ -234,6 +234,7 @@ TEST_F(AppUsage, TypingMarksTheDocumentSavingClearsItAndClosingAsks) {
     ASSERT_TRUE(Type("Hi "));
     EXPECT_TRUE(s.WaitForTitle(TitleFor(L"notes.md", true))) << Narrow(s.app().Title());
     ASSERT_TRUE(Type("there"));
+    EXPECT_TRUE(PollUntil([&] { return TextOf(s.app().Editor()).find(L"Hi there") != std::wstring::npos; }, 10s));
     EXPECT_EQ(s.app().Title(), TitleFor(L"notes.md", true)) << "the mark is added once";
 
     ASSERT_TRUE(Keys("ctrl+s"));
