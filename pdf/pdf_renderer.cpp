@@ -37,48 +37,40 @@ void AddRect(Page& page, float x, float y, float width, float height, std::strin
     out += stroke ? " re S\n" : " re f\n";
 }
 
-void PdfTextRenderer::DrawGlyphRun(const DrawContext& context, float originX, float originY,
-                                   const GlyphRun& run, const GlyphRunDescription* description,
-                                   const TextEffect* effect) {
-    if (OutsideBand(context, originY) || run.indices.empty() || run.face == nullptr) return;
-    const std::size_t count = run.indices.size();
-
-    // Each cluster's characters belong to its first glyph: glyph g's text is
-    // glyphText_[glyphTextStart_[g], glyphTextStart_[g + 1]), in text order.
-    glyphTextStart_.assign(count + 1, 0);
-    glyphText_.clear();
+void GlyphTexts::Assign(const GlyphRunDescription* description, std::size_t glyphCount) {
+    start_.assign(glyphCount + 1, 0);
+    text_.clear();
     std::size_t length = 0;
     if (description != nullptr && !description->clusterMap.empty()) {
         length = std::min(description->text.size(), description->clusterMap.size());
         for (std::size_t i = 0; i < length; ++i) {
             const std::size_t glyph = description->clusterMap[i];
-            if (glyph < count) ++glyphTextStart_[glyph + 1];
+            if (glyph < glyphCount) ++start_[glyph + 1];
         }
     }
-    for (std::size_t g = 0; g < count; ++g) glyphTextStart_[g + 1] += glyphTextStart_[g];
-    if (glyphTextStart_[count] > 0) {
-        // Filling moves each glyph's start on to the next glyph's start;
-        // shifting the starts one place back restores them.
-        glyphText_.resize(glyphTextStart_[count]);
-        for (std::size_t i = 0; i < length; ++i) {
-            const std::size_t glyph = description->clusterMap[i];
-            if (glyph < count) glyphText_[glyphTextStart_[glyph]++] = description->text[i];
-        }
-        std::copy_backward(glyphTextStart_.begin(), glyphTextStart_.end() - 1, glyphTextStart_.end());
-        glyphTextStart_[0] = 0;
+    for (std::size_t g = 0; g < glyphCount; ++g) start_[g + 1] += start_[g];
+    if (start_[glyphCount] == 0) return;
+    // Filling moves each glyph's start on to the next glyph's start;
+    // shifting the starts one place back restores them.
+    text_.resize(start_[glyphCount]);
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t glyph = description->clusterMap[i];
+        if (glyph < glyphCount) text_[start_[glyph]++] = description->text[i];
     }
-    auto textOf = [&](std::size_t glyph) {
-        return std::u16string_view(glyphText_).substr(glyphTextStart_[glyph],
-                                                     glyphTextStart_[glyph + 1] - glyphTextStart_[glyph]);
-    };
+    std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
+    start_[0] = 0;
+}
 
-    std::string& out = context.page->content;
+namespace {
+
+// The run's colour, its span (whether one was opened) and BT.
+bool BeginRun(std::string& out, const GlyphRunDescription* description, const TextEffect* effect,
+              bool rightToLeft) {
     out += ColourOf(effect);
     out += " rg\n";
     // Right-to-left runs carry no span: readers spread an ActualText string
     // left to right over the run and so reverse it, while the glyphs' own
     // Unicode text, placed right to left, reads back in logical order.
-    const bool rightToLeft = (run.bidiLevel & 1) != 0;
     const bool span = description != nullptr && !description->text.empty() && !rightToLeft;
     if (span) {
         out += "/Span << /ActualText <FEFF";
@@ -86,38 +78,63 @@ void PdfTextRenderer::DrawGlyphRun(const DrawContext& context, float originX, fl
         out += "> >> BDC\n";
     }
     out += "BT\n";
+    return span;
+}
+
+void SelectFont(Page& page, std::string& out, std::int32_t font, float emSize) {
+    page.fonts.insert(font);
+    out += "/F";
+    out += std::to_string(font);
+    out += ' ';
+    AppendNumber(out, emSize);
+    out += " Tf\n";
+}
+
+// One glyph by its own text matrix; y is the text of its PDF y.
+void PlaceGlyph(std::string& out, float x, std::string_view y, std::int32_t code) {
+    out += "1 0 0 1 ";
+    AppendNumber(out, x);
+    out += ' ';
+    out += y;
+    out += " Tm <";
+    AppendHexByte(out, static_cast<std::uint32_t>(code));
+    out += "> Tj\n";
+}
+
+}  // namespace
+
+void PdfTextRenderer::DrawGlyphRun(const DrawContext& context, float originX, float originY,
+                                   const GlyphRun& run, const GlyphRunDescription* description,
+                                   const TextEffect* effect) {
+    if (OutsideBand(context, originY) || run.indices.empty() || run.face == nullptr) return;
+    const std::size_t count = run.indices.size();
+    glyphTexts_.Assign(description, count);
+
+    std::string& out = context.page->content;
+    const bool rightToLeft = (run.bidiLevel & 1) != 0;
+    const bool span = BeginRun(out, description, effect, rightToLeft);
     const float direction = rightToLeft ? -1.0f : 1.0f;
     float penX = originX;
     std::int32_t currentFont = 0;
     std::string baselineY;
     AppendNumber(baselineY, PageHeight - originY);
+    std::string offsetY;
     for (std::size_t i = 0; i < count; ++i) {
-        const GlyphCode glyph = CaptureGlyph(registry_, *run.face, run.indices[i], textOf(i));
+        const GlyphCode glyph = CaptureGlyph(registry_, *run.face, run.indices[i], glyphTexts_.Of(i));
         if (glyph.font != currentFont) {
-            context.page->fonts.insert(glyph.font);
-            out += "/F";
-            out += std::to_string(glyph.font);
-            out += ' ';
-            AppendNumber(out, run.emSize);
-            out += " Tf\n";
+            SelectFont(*context.page, out, glyph.font, run.emSize);
             currentFont = glyph.font;
         }
-        float dx = 0;
-        float dy = 0;
-        if (i < run.offsets.size()) {
-            dx = run.offsets[i].advanceOffset;
-            dy = run.offsets[i].ascenderOffset;
-        }
+        const GlyphOffset offset = i < run.offsets.size() ? run.offsets[i] : GlyphOffset{};
         const float advance = i < run.advances.size() ? run.advances[i] : 0.0f;
         if (direction < 0) penX -= advance;
-        out += "1 0 0 1 ";
-        AppendNumber(out, dx * direction + penX);
-        out += ' ';
-        if (dy == 0) out += baselineY;
-        else AppendNumber(out, PageHeight - originY + dy);
-        out += " Tm <";
-        AppendHexByte(out, static_cast<std::uint32_t>(glyph.code));
-        out += "> Tj\n";
+        std::string_view y = baselineY;
+        if (offset.ascenderOffset != 0) {
+            offsetY.clear();
+            AppendNumber(offsetY, PageHeight - originY + offset.ascenderOffset);
+            y = offsetY;
+        }
+        PlaceGlyph(out, offset.advanceOffset * direction + penX, y, glyph.code);
         if (direction > 0) penX += advance;
     }
     out += "ET\n";

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/glyph_registry.h"
@@ -12,6 +13,22 @@
 #include "pdf/text_layout.h"
 
 namespace wendle {
+
+// The characters each glyph of a run stands for: each cluster's characters
+// belong to its first glyph, further glyphs of a cluster have none. Keeps
+// its buffers between runs, so that drawing allocates nothing once grown.
+class GlyphTexts {
+public:
+    void Assign(const GlyphRunDescription* description, std::size_t glyphCount);
+    std::u16string_view Of(std::size_t glyph) const {
+        return std::u16string_view(text_).substr(start_[glyph], start_[glyph + 1] - start_[glyph]);
+    }
+
+private:
+    // Glyph g's text is text_[start_[g], start_[g + 1]), in text order.
+    std::u16string text_;
+    std::vector<std::uint32_t> start_;
+};
 
 class PdfTextRenderer final : public TextRenderer {
 public:
@@ -26,10 +43,7 @@ public:
 
 private:
     GlyphRegistry& registry_;
-    // Scratch space of DrawGlyphRun, kept between runs: the characters of
-    // each glyph, concatenated, and where each glyph's characters start.
-    std::u16string glyphText_;
-    std::vector<std::uint32_t> glyphTextStart_;
+    GlyphTexts glyphTexts_;
 };
 
 }  // namespace wendle
