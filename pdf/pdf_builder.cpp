@@ -1,48 +1,23 @@
 #include "pdf/pdf_builder.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
-#include <numeric>
 #include <utility>
 
 #include "markdown/document_style.h"
-#include "markdown/link_spans.h"
+#include "pdf/block_geometry.h"
 #include "pdf/layout_workers.h"
 
 namespace wendle {
 namespace {
 
-constexpr std::u16string_view BodyFamily = u"Segoe UI";
-constexpr std::u16string_view CodeFamily = u"Consolas";
-constexpr float MinLayoutWidth = 18;
-constexpr float MaxLayoutHeight = 1'000'000;
 // Band edges sit a little above the line boundaries so that a baseline or a
 // hit-test top that lands exactly on a boundary falls into the right band.
 constexpr float BandSlack = 0.03f;
 
-// Font weights and the tab stops of a layout (every so many ems).
-constexpr std::int32_t RegularWeight = 400;
-constexpr std::int32_t HeadingWeight = 600;
-constexpr std::int32_t BoldWeight = 700;
-constexpr float TabStopEms = 2;
-// An empty layout still takes one line of this many ems.
-constexpr float EmptyLineEms = 1.2f;
-
 // Text blocks. Lengths in points.
-constexpr float CodeSize = 9.75f;
 constexpr float HeadingKeepWithNext = 22;
-constexpr float CodeTextInset = 8;     // on both sides of the text in the panel
 constexpr float CodePanelPadding = 3;  // panel above the first line and below the last
 constexpr float CodeBottomRoom = 5;
-constexpr std::int32_t MaxListIndentLevels = 10;
-constexpr float ListIndentPerLevel = 15;
-// A list marker's column: so wide per character of the marker plus a gap,
-// and never narrower than the minimum.
-constexpr float MarkerWidthPerCharacter = 6;
-constexpr float MarkerGap = 9;
-constexpr float MinMarkerColumn = 18;
 constexpr float QuoteBarOffset = 8;
 constexpr float QuoteBarWidth = 1.7f;
 
@@ -50,18 +25,10 @@ constexpr float RuleSpace = 16;
 constexpr float RuleOffset = 6;
 constexpr float RuleThickness = 0.7f;
 
-// Tables: text of wide tables is smaller.
 constexpr float TableSpaceAfter = 8;
-constexpr float CellPadding = 5;
 constexpr float MaxRowBand = 672;
-constexpr float TableTextSize = 10;
-constexpr float WideTableTextSize = 8;
-constexpr std::size_t MaxColumnsAtTableTextSize = 8;
 // Lets a line that fills the rest of the page exactly still fit there.
 constexpr float RowFitTolerance = 0.01f;
-// A table with more text than this is laid out a row at a time as it is
-// drawn, as its layouts made whole would take memory out of proportion.
-constexpr std::size_t MaxPreparedTableUnits = 65536;
 
 // Layout threads take queued blocks in batches of so many blocks or text
 // units, whichever comes first, so that handing them over costs little per
@@ -75,105 +42,6 @@ constexpr std::size_t MaxPendingUnits = 262144;
 constexpr std::size_t MaxHeldBatches = 2;
 // Threads beyond this many gain little: the drawing thread is the bottleneck.
 constexpr std::size_t MaxLayoutThreads = 8;
-
-struct TextBlockStyle {
-    float size = BodyPointSize;
-    bool bold = false;
-    float spaceBefore = 0;
-    float spaceAfter = 0;
-};
-
-constexpr TextBlockStyle ParagraphStyle{BodyPointSize, false, 0, 7};
-constexpr TextBlockStyle CodeBlockStyle{CodeSize, false, 6, 10};
-constexpr TextBlockStyle ListItemStyle{BodyPointSize, false, 0, 2};
-constexpr float HeadingSpaceBefore = 10;
-constexpr float HeadingSpaceAfter = 4.5f;
-
-TextBlockStyle StyleOf(const Block& block) {
-    switch (block.kind) {
-    case BlockKind::Heading: {
-        const std::size_t level = static_cast<std::size_t>(std::clamp(block.level, 1, 6)) - 1;
-        return {static_cast<float>(HeadingPointSizes[level]), true, HeadingSpaceBefore, HeadingSpaceAfter};
-    }
-    case BlockKind::CodeBlock: return CodeBlockStyle;
-    case BlockKind::ListItem: return ListItemStyle;
-    case BlockKind::Paragraph:
-    case BlockKind::ThematicBreak:
-    case BlockKind::Table: break;
-    }
-    return ParagraphStyle;
-}
-
-// b continues a on the same line, left to right.
-bool Touches(const HitTestRect& a, const HitTestRect& b) {
-    constexpr float Slack = 0.01f;
-    return a.top == b.top && a.height == b.height && b.left >= a.left &&
-           std::abs(b.left - (a.left + a.width)) <= Slack;
-}
-
-float BlockLeft(const Block& block) {
-    const std::int32_t quote = std::clamp(block.quoteDepth, 0, MaxQuoteIndentLevels);
-    return ContentLeft + QuoteIndent * static_cast<float>(quote);
-}
-
-// Where a list item's marker and text go, in a column of width w.
-struct ListColumns {
-    std::u16string marker;
-    float depthIndent = 0;
-    float textIndent = 0;
-    float textWidth = 0;
-};
-
-ListColumns ListColumnsOf(const Block& block, float w) {
-    ListColumns columns;
-    columns.marker = ListMarkerText(block);
-    columns.depthIndent =
-        static_cast<float>(std::clamp(block.listDepth, 0, MaxListIndentLevels)) * ListIndentPerLevel;
-    columns.textIndent =
-        std::max(MarkerWidthPerCharacter * static_cast<float>(columns.marker.size()) + MarkerGap, MinMarkerColumn) +
-        columns.depthIndent;
-    columns.textWidth = w - columns.textIndent;
-    return columns;
-}
-
-struct TableColumns {
-    float columnWidth = 0;
-    float cellWidth = 0;
-    float size = 0;
-};
-
-// The table has at least one column.
-TableColumns TableColumnsOf(const Block& block, float width) {
-    const std::size_t columns = block.columnAligns.size();
-    TableColumns table;
-    table.columnWidth = width / static_cast<float>(columns);
-    table.cellWidth = table.columnWidth - 2 * CellPadding;
-    table.size = columns <= MaxColumnsAtTableTextSize ? TableTextSize : WideTableTextSize;
-    return table;
-}
-
-std::size_t TextUnits(const InlineRuns& runs) {
-    std::size_t units = 0;
-    for (const InlineRun& run : runs) units += run.text.size();
-    return units;
-}
-
-std::size_t TextUnits(const Block& block) {
-    std::size_t units = TextUnits(block.inlines);
-    for (const TableRow& row : block.rows) {
-        for (const TableCell& cell : row) units += TextUnits(cell);
-    }
-    return units;
-}
-
-TextAlignment AlignmentOf(ColumnAlign alignment) {
-    switch (alignment) {
-    case ColumnAlign::Center: return TextAlignment::Center;
-    case ColumnAlign::Right: return TextAlignment::Trailing;
-    case ColumnAlign::Left: break;
-    }
-    return TextAlignment::Leading;
-}
 
 }  // namespace
 
@@ -217,176 +85,6 @@ void PdfBuilder::FinishPage() {
 std::string_view PdfBuilder::PageContent(std::size_t page) const {
     const Page& p = pages.at(page);
     return p.stored ? contents.View(*p.stored) : std::string_view(p.content);
-}
-
-const LayoutCache::Entry* LayoutCache::Find(const std::u16string& key) const {
-    const auto found = entries_.find(key);
-    return found == entries_.end() ? nullptr : &found->second;
-}
-
-void LayoutCache::Add(std::u16string key, Entry entry) {
-    // Dropped all at once when full: documents repeat their short texts
-    // close together, and the cache never grows past a few megabytes.
-    if (entries_.size() >= MaxEntries) entries_.clear();
-    entries_.emplace(std::move(key), std::move(entry));
-}
-
-namespace {
-
-// A run's formatting as MakeTextLayout applies it.
-struct RunFormat {
-    TextRange range;
-    std::uint32_t style = 0;
-    bool link = false;
-};
-
-void AppendKeyNumber(std::u16string& key, std::uint32_t value) {
-    key += static_cast<char16_t>(value & 0xFFFF);
-    key += static_cast<char16_t>(value >> 16);
-}
-
-// Everything a layout depends on: the text, the format, the runs'
-// formatting and the link ranges.
-std::u16string LayoutKey(const std::u16string& text, float size, float width, bool bold, ColumnAlign alignment,
-                         const std::vector<RunFormat>& formats, const std::vector<LinkRange>& links) {
-    std::u16string key = text;
-    key += u'\0';
-    AppendKeyNumber(key, std::bit_cast<std::uint32_t>(size));
-    AppendKeyNumber(key, std::bit_cast<std::uint32_t>(width));
-    AppendKeyNumber(key, (bold ? 1u : 0u) | static_cast<std::uint32_t>(alignment) << 1);
-    for (const RunFormat& format : formats) {
-        AppendKeyNumber(key, format.range.length);
-        AppendKeyNumber(key, format.style | (format.link ? 0x10000u : 0u));
-    }
-    key += u'\0';
-    for (const LinkRange& link : links) {
-        AppendKeyNumber(key, link.range.start);
-        AppendKeyNumber(key, link.range.length);
-        key += link.joined ? u'j' : u's';
-    }
-    return key;
-}
-
-// Hit-test rectangles move with the origin, so they are found once at (0, 0)
-// and shifted for each band.
-// rects holds the rectangles of each link's range.
-std::shared_ptr<const LinkHits> FindLinkHits(const std::vector<std::vector<HitTestRect>>& rects,
-                                             const std::vector<LinkRange>& links) {
-    auto found = std::make_shared<LinkHits>();
-    LinkHits& hits = *found;
-    for (std::size_t i = 0; i < links.size() && i < rects.size(); ++i) {
-        const std::size_t first = hits.hits.size();
-        for (const HitTestRect& rect : rects[i]) {
-            if (links[i].joined && hits.hits.size() > first && Touches(hits.hits.back().rect, rect)) {
-                HitTestRect& last = hits.hits.back().rect;
-                last.width = rect.left + rect.width - last.left;
-                continue;
-            }
-            hits.hits.push_back(LinkHit{rect, i});
-        }
-    }
-    hits.byTop.resize(hits.hits.size());
-    std::iota(hits.byTop.begin(), hits.byTop.end(), std::size_t{0});
-    std::stable_sort(hits.byTop.begin(), hits.byTop.end(), [&](std::size_t a, std::size_t b) {
-        return hits.hits[a].rect.top < hits.hits[b].rect.top;
-    });
-    return found;
-}
-
-}  // namespace
-
-LayoutMaker::LayoutMaker(TextSystem& system, const TextEffect& linkEffect, const TextEffect& codeEffect)
-    : system_(system), linkEffect_(linkEffect), codeEffect_(codeEffect) {}
-
-BlockLayout LayoutMaker::MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
-                                        ColumnAlign alignment) {
-    BlockLayout result;
-    std::vector<RunFormat> formats;
-    formats.reserve(runs.size());
-    std::uint32_t start = 0;
-    constexpr std::size_t NoRange = static_cast<std::size_t>(-1);
-    LinkSpan span;
-    std::size_t spanRange = NoRange;  // the span's entry in links, once made
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const InlineRun& run = runs[i];
-        if (i == span.end) {
-            span = FindLinkSpan(runs, i);
-            spanRange = NoRange;
-        }
-        const auto length = static_cast<std::uint32_t>(run.text.size());
-        if (length == 0) continue;
-        const TextRange range{start, length};
-        formats.push_back(RunFormat{range, run.style, !run.link.empty()});
-        if (!run.link.empty()) {
-            // The runs of a span make one range, hit-tested as one link.
-            if (span.oneLink && spanRange != NoRange) {
-                result.links[spanRange].range.length = start + length - result.links[spanRange].range.start;
-                result.links[spanRange].joined = true;
-            } else {
-                result.links.push_back(LinkRange{range, run.link, false});
-                if (span.oneLink) spanRange = result.links.size() - 1;
-            }
-        }
-        start += length;
-    }
-
-    const float layoutWidth = std::max(width, MinLayoutWidth);
-    const std::u16string text = PlainText(runs);
-    std::u16string key;
-    if (text.size() <= LayoutCache::MaxTextUnits) {
-        key = LayoutKey(text, size, layoutWidth, bold, alignment, formats, result.links);
-        if (const LayoutCache::Entry* cached = cache_.Find(key)) {
-            result.layout = cached->layout;
-            result.lines = cached->lines;
-            result.height = cached->height;
-            result.linkHits = cached->linkHits;
-            return result;
-        }
-    }
-
-    TextFormat format;
-    format.family = BodyFamily;
-    format.weight = bold ? HeadingWeight : RegularWeight;
-    format.size = size;
-    format.alignment = AlignmentOf(alignment);
-    format.incrementalTabStop = TabStopEms * size;
-    result.layout = system_.CreateTextLayout(text, format, layoutWidth, MaxLayoutHeight);
-    TextLayout& layout = *result.layout;
-    for (const RunFormat& run : formats) {
-        const TextRange range = run.range;
-        if ((run.style & Bold) != 0) layout.SetFontWeight(range, BoldWeight);
-        if ((run.style & Italic) != 0) layout.SetItalic(range);
-        if ((run.style & Strike) != 0) layout.SetStrikethrough(range);
-        if ((run.style & Code) != 0) {
-            layout.SetFontFamily(range, CodeFamily);
-            layout.SetDrawingEffect(range, &codeEffect_);
-        }
-        // After the code settings, so that code inside a link shows as a link.
-        if (run.link) {
-            layout.SetUnderline(range);
-            layout.SetDrawingEffect(range, &linkEffect_);
-        }
-    }
-
-    // Frozen, a layout keeps only what drawing needs, and may be drawn on
-    // another thread than its system's. Frozen before it is measured, a long
-    // text is laid out a part at a time; links are hit-tested as it freezes.
-    if (result.links.empty()) {
-        layout.Freeze();
-    } else {
-        std::vector<TextRange> ranges;
-        ranges.reserve(result.links.size());
-        for (const LinkRange& link : result.links) ranges.push_back(link.range);
-        result.linkHits = FindLinkHits(layout.FreezeAfterHitTests(ranges), result.links);
-    }
-    result.lines = layout.GetLineMetrics();
-    if (result.lines.empty()) result.lines.push_back(LineMetrics{0, EmptyLineEms * size, size});
-    for (const LineMetrics& line : result.lines) result.height += line.height;
-    if (!key.empty()) {
-        cache_.Add(std::move(key),
-                   LayoutCache::Entry{result.layout, result.lines, result.height, result.linkHits});
-    }
-    return result;
 }
 
 void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float startY, float height) {
@@ -565,53 +263,6 @@ void PdfBuilder::LayoutTable(const Block& block, float x, float width, BlockLayo
             NewPage();
         }
     }
-}
-
-std::vector<BlockLayout> LayoutMaker::MakeRow(const Block& block, std::size_t r, float cellWidth, float size) {
-    const std::size_t columns = block.columnAligns.size();
-    const TableRow& row = block.rows[r];
-    const InlineRuns noRuns;
-    std::vector<BlockLayout> cells;
-    cells.reserve(columns);
-    for (std::size_t i = 0; i < columns; ++i) {
-        cells.push_back(MakeTextLayout(i < row.size() ? row[i] : noRuns, size, cellWidth, r == 0,
-                                       block.columnAligns[i]));
-    }
-    return cells;
-}
-
-BlockLayouts LayoutMaker::Prepare(const Block& block) {
-    BlockLayouts layouts;
-    const float width = ContentRight - BlockLeft(block);
-    switch (block.kind) {
-    case BlockKind::Table: {
-        if (block.columnAligns.empty() || TextUnits(block) > MaxPreparedTableUnits) break;
-        const TableColumns table = TableColumnsOf(block, width);
-        layouts.rows.reserve(block.rows.size());
-        for (std::size_t r = 0; r < block.rows.size(); ++r)
-            layouts.rows.push_back(MakeRow(block, r, table.cellWidth, table.size));
-        break;
-    }
-    case BlockKind::ThematicBreak: break;
-    case BlockKind::Paragraph:
-    case BlockKind::Heading:
-    case BlockKind::CodeBlock:
-    case BlockKind::ListItem: {
-        const TextBlockStyle style = StyleOf(block);
-        const bool code = block.kind == BlockKind::CodeBlock;
-        float textWidth = code ? width - 2 * CodeTextInset : width;
-        if (block.kind == BlockKind::ListItem) {
-            const ListColumns columns = ListColumnsOf(block, width);
-            textWidth = columns.textWidth;
-            layouts.marker = MakeTextLayout(InlineRuns{InlineRun{columns.marker, 0, {}}}, BodyPointSize,
-                                            columns.textIndent - columns.depthIndent, false, ColumnAlign::Left);
-        }
-        layouts.text = MakeTextLayout(block.inlines, style.size, textWidth,
-                                      block.kind == BlockKind::Heading, ColumnAlign::Left);
-        break;
-    }
-    }
-    return layouts;
 }
 
 void PdfBuilder::LayoutBlock(const Block& block) {

@@ -8,11 +8,12 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "markdown/document_model.h"
+#include "pdf/block_layout.h"
 #include "pdf/glyph_registry.h"
+#include "pdf/layout_maker.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_renderer.h"
 #include "pdf/text_layout.h"
@@ -22,92 +23,6 @@ namespace wendle {
 struct Anchor {
     std::size_t pageIndex = 0;
     float y = 0;  // layout y of the top of the heading's text
-};
-
-struct LinkRange {
-    TextRange range;
-    SharedText target;
-    // The range covers several runs written as one link: its touching
-    // rectangles on a line become one.
-    bool joined = false;
-};
-
-// A link's hit-test rectangle at layout origin (0, 0).
-struct LinkHit {
-    HitTestRect rect;
-    std::size_t link = 0;  // index into BlockLayout::links
-};
-
-// The links' rectangles of a layout in link and line order, and their
-// positions sorted by top: found when the layout is made, so that a layout
-// drawn in many bands hit-tests its links once and each band looks up only
-// its own.
-struct LinkHits {
-    std::vector<LinkHit> hits;
-    std::vector<std::size_t> byTop;
-};
-
-struct BlockLayout {
-    // Shared with the builder's cache of recent layouts, and so with other
-    // blocks of the same text and formatting.
-    std::shared_ptr<TextLayout> layout;
-    std::vector<LineMetrics> lines;
-    std::vector<LinkRange> links;
-    float height = 0;  // sum of the line heights
-    std::shared_ptr<const LinkHits> linkHits;  // null without links
-};
-
-// Recent layouts of short texts by everything that shapes them, so that list
-// markers, table cells and repeated short paragraphs are laid out once.
-class LayoutCache {
-public:
-    struct Entry {
-        std::shared_ptr<TextLayout> layout;
-        std::vector<LineMetrics> lines;
-        float height = 0;
-        std::shared_ptr<const LinkHits> linkHits;  // null without links
-    };
-
-    // Texts longer than this are not kept.
-    static constexpr std::size_t MaxTextUnits = 160;
-
-    const Entry* Find(const std::u16string& key) const;
-    void Add(std::u16string key, Entry entry);
-
-private:
-    static constexpr std::size_t MaxEntries = 2048;
-    std::unordered_map<std::u16string, Entry> entries_;
-};
-
-// The layouts a block is drawn with, made from the block alone, never from
-// where it lands: its list marker and text, or its table's cells row by row
-// (rows left empty for a table too large to hold laid out whole, which is then
-// laid out a row at a time as it is drawn).
-struct BlockLayouts {
-    BlockLayout marker;
-    BlockLayout text;
-    std::vector<std::vector<BlockLayout>> rows;
-};
-
-// Makes layouts with one text system and a cache of its recent layouts. The
-// layouts are frozen (TextLayout::Freeze) once measured and hit-tested.
-class LayoutMaker {
-public:
-    LayoutMaker(TextSystem& system, const TextEffect& linkEffect, const TextEffect& codeEffect);
-
-    // runs laid out in one layout, with the block formatting of the runs'
-    // styles and links, and the links' hit-test rectangles.
-    BlockLayout MakeTextLayout(const InlineRuns& runs, float size, float width, bool bold,
-                               ColumnAlign alignment);
-    BlockLayouts Prepare(const Block& block);
-    // The cells of row r of a table of the given columns and text size.
-    std::vector<BlockLayout> MakeRow(const Block& block, std::size_t r, float cellWidth, float size);
-
-private:
-    TextSystem& system_;
-    const TextEffect& linkEffect_;
-    const TextEffect& codeEffect_;
-    LayoutCache cache_;
 };
 
 using TextSystemFactory = std::function<std::unique_ptr<TextSystem>()>;
