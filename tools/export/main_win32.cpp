@@ -12,6 +12,7 @@
 #include "text/com_apartment_win32.h"
 #include "text/document_file.h"
 #include "text/errors.h"
+#include "text/read_to_end_win32.h"
 #include "text/unique_handle_win32.h"
 #include "text/utf8.h"
 #include "text/wide_text_win32.h"
@@ -25,20 +26,7 @@ public:
     bool EndsProcessAfterCommand() const override { return !wendle::FreeMemoryBeforeExit; }
 
     std::string ReadStandardInput(std::size_t limit) override {
-        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-        std::string bytes;
-        char buffer[65536];
-        while (bytes.size() <= limit) {
-            DWORD got = 0;
-            if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr)) {
-                // The writing end of a pipe closed: the end of the input.
-                if (GetLastError() == ERROR_BROKEN_PIPE) break;
-                wendle::ThrowLastSystemError(wendle::ReadFailedMessage);
-            }
-            if (got == 0) break;
-            bytes.append(buffer, got);
-        }
-        return bytes;
+        return wendle::ReadHandleToEnd(GetStdHandle(STD_INPUT_HANDLE), limit);
     }
 
     void WriteStandardOutput(std::string_view bytes) override {
