@@ -1,4 +1,5 @@
 // wendle-export on POSIX: arguments are UTF-8, streams are file descriptors.
+#include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/text/pending_temporary_file.h"
@@ -173,6 +176,37 @@ void PrepareThreads() {
 #endif
 }
 
+// The threads of this process other than the calling one, as the system
+// still lists them; -1 when it does not say.
+int OtherThreads() {
+    DIR* const tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] != '.') ++count;
+    }
+    ::closedir(tasks);
+    return count - 1;
+}
+
+// Returns once every other thread of the process is gone, so that the
+// process ends with only this one. The layout threads are joined, but a
+// joined thread may still be ending in the system for a moment, and the
+// text layout library starts detached threads of its own to match and sort
+// fonts, which may still be starting or ending when the export is done.
+// The exit must not race with them: LeakSanitizer's check at exit stops
+// every thread it finds and crashes on one that is starting or ending
+// ("Tracer caught signal 11"), and static destructors run while the others
+// run. They need no more than a few milliseconds; after 5 s the process
+// ends anyway.
+void AwaitOtherThreads() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while (OtherThreads() > 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +223,7 @@ int main(int argc, char** argv) {
             return wendle::ExitBadUsage;
         }
     }
-    return wendle::RunExportCommand(args, console);
+    const int status = wendle::RunExportCommand(args, console);
+    AwaitOtherThreads();
+    return status;
 }
