@@ -259,6 +259,7 @@ int main(int argc, char** argv) {
                 TimeLimit, static_cast<double>(MemoryLimit >> 30));
     std::printf("  %-26s %-18s %-18s %-18s\n", "shape", "RTF", ".docx", "PDF");
     std::vector<std::string> notes;
+    std::vector<std::string> sizes;  // the files written, a line per shape
     for (const Shape& shape : Shapes()) {
         if (!Wanted(shape.name, argc, argv)) continue;
         const fs::path input = work / "shape.md";
@@ -271,18 +272,26 @@ int main(int argc, char** argv) {
             std::ofstream(input, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
         }
         std::printf("  %-26s", shape.name);
+        char line[160];
+        int used = std::snprintf(line, sizeof line, "  %-26s", shape.name);
         for (const char* extension : Extensions) {
             const Run run = Export(exporter, input, work / (std::string("out.") + extension), work / "err.txt");
             std::printf(" %-18s", Cell(run).c_str());
+            used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used), " %15.1f MiB",
+                                  static_cast<double>(run.outputBytes) / (1024.0 * 1024.0));
             if (run.exitCode != 0 && !run.outOfTime && !run.outOfMemory) {
                 notes.push_back(std::string(shape.name) + ", " + extension + ": exit " +
                                 std::to_string(run.exitCode) + ": " + run.message);
             }
         }
         std::printf("\n");
+        sizes.emplace_back(line);
         fs::remove(input);
     }
     for (const std::string& note : notes) std::printf("  * %s\n", note.c_str());
+    std::printf("\nthe files written (0: none)\n");
+    std::printf("  %-26s %-18s %-18s %-18s\n", "shape", "RTF", ".docx", "PDF");
+    for (const std::string& line : sizes) std::printf("%s\n", line.c_str());
     if (Wanted("size 0", argc, argv)) SizeZeroFile(exporter, work);
     fs::remove_all(work);
     return 0;
