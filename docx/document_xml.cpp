@@ -227,8 +227,13 @@ void WriteClosing(XmlOutput& out) {
 }
 
 void WritePart(const Document& blocks, WordExportState& state, XmlOutput& out) {
+    // Tables too large for Word are refused before any of the body is written.
     HeadingBookmarks bookmarks(state);
-    for (const Block& block : blocks) bookmarks.Add(block);
+    TableMarkupBudget tables(WordTablesTooLarge);
+    for (const Block& block : blocks) {
+        tables.Count(block);
+        bookmarks.Add(block);
+    }
     BodyWriter writer{state, out};
     WriteOpening(out);
     for (const Block& block : blocks) WriteBlock(writer, block);

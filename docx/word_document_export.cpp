@@ -2,19 +2,25 @@
 #include "docx/word_export.h"
 #include "docx/word_package.h"
 #include "markdown/markdown_parser.h"
+#include "markdown/table_markup.h"
 
 namespace wendle {
 namespace {
 
-// The first reading: the headings' bookmarks.
+// The first reading: the headings' bookmarks. Tables too large for Word
+// are refused here already, before any of the body is written.
 class HeadingSink final : public BlockSink {
 public:
     explicit HeadingSink(WordExportState& state) : bookmarks_(state) {}
-    void Add(Block&& block) override { bookmarks_.Add(block); }
+    void Add(Block&& block) override {
+        tables_.Count(block);
+        bookmarks_.Add(block);
+    }
     bool TakesInlinesOf(BlockKind kind) const override { return kind == BlockKind::Heading; }
 
 private:
     HeadingBookmarks bookmarks_;
+    TableMarkupBudget tables_{WordTablesTooLarge};
 };
 
 // The second: the body, block by block.

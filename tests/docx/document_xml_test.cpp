@@ -252,9 +252,9 @@ TEST(WriteDocumentXml, PiecesMakeTheWholePartAndStaySmall) {
     EXPECT_EQ(pieceState.listStarts, wholeState.listStarts);
 }
 
-// A table written in pieces, then one of empty cells that alone fits the
-// markup budget but passes it with the first: the second is refused before
-// any of it is written, whole or streamed.
+// A table of 1001 rows, then one of empty cells that alone fits the markup
+// budget but passes it with the first: the document is refused before any of
+// its body is written, whole or streamed.
 TEST(WriteDocumentXml, TablesPastTheMarkupBudgetAreRefused) {
     const TableRow cells(40, InlineRuns{Span(u"x")});
     const Block first = Table(std::vector<ColumnAlign>(40, ColumnAlign::Left), std::vector<TableRow>(1001, cells));
@@ -276,11 +276,7 @@ TEST(WriteDocumentXml, TablesPastTheMarkupBudgetAreRefused) {
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(error.what(), WordTablesTooLarge);
     }
-    std::size_t tables = 0;
-    for (const std::string& piece : sink.pieces) {
-        for (auto at = piece.find("<w:tbl>"); at != std::string::npos; at = piece.find("<w:tbl>", at + 1)) ++tables;
-    }
-    EXPECT_EQ(tables, 1u);
+    EXPECT_TRUE(sink.pieces.empty());
 }
 
 }  // namespace
