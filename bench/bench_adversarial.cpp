@@ -146,8 +146,9 @@ std::uint64_t ResidentBytes(pid_t pid, std::string_view wanted) {
 }
 
 // wendle-export input output, watched: stopped past TimeLimit or MemoryLimit.
-// The kernel's peak for a spawned child starts from this process's peak, so
-// below that the peak is the child's own as last seen while it ran.
+// The kernel's peak for a spawned child starts from this process's peak,
+// which is therefore brought down to what this process holds now (a few
+// MiB) first.
 Run Export(const fs::path& exporter, const fs::path& input, const fs::path& output, const fs::path& err) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -159,7 +160,7 @@ Run Export(const fs::path& exporter, const fs::path& input, const fs::path& outp
     std::error_code ignored;
     fs::remove(output, ignored);
     Run run;
-    const long ownPeakKilobytes = wendle::bench::StatusKilobytes("VmHWM");
+    std::ofstream("/proc/self/clear_refs") << "5";
     std::uint64_t seenPeak = 0;
     const auto start = Clock::now();
     pid_t pid = 0;
@@ -181,8 +182,7 @@ Run Export(const fs::path& exporter, const fs::path& input, const fs::path& outp
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     run.seconds = Seconds(Clock::now() - start);
-    run.peakMiB = usage.ru_maxrss > ownPeakKilobytes ? static_cast<double>(usage.ru_maxrss) / 1024
-                                                     : static_cast<double>(seenPeak) / (1024 * 1024);
+    run.peakMiB = std::max(static_cast<double>(usage.ru_maxrss) / 1024, static_cast<double>(seenPeak) / (1024 * 1024));
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.outputBytes = fs::exists(output, ignored) ? fs::file_size(output, ignored) : 0;
     // The last line, without the program's name and the file it names.
