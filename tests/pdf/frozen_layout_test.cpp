@@ -186,6 +186,31 @@ TEST(FrozenLayout, ManyLinesLayOutAsEachLineAlone) {
     }
 }
 
+// Lines of the same text share the engine's work, yet each keeps its own
+// formatting: a bold line, an italic one and a link among equal lines.
+TEST(FrozenLayout, RepeatedLinesKeepTheirOwnFormatting) {
+    const auto system = CreateTextSystem();
+    constexpr std::uint32_t Line = 6;  // "ab cd" and its line break
+    std::u16string text = Repeat(u"ab cd\n", 100);
+    text.pop_back();
+    auto layout = system->CreateTextLayout(text, testing::BodyFormat(), 300, 1e6f);
+    layout->SetFontWeight(TextRange{40 * Line, 5}, 700);
+    layout->SetItalic(TextRange{77 * Line, 5});
+    layout->SetDrawingEffect(TextRange{60 * Line, 5}, &LinkEffect);
+    layout->Freeze();
+    Page page;
+    testing::DrawLog log;
+    layout->Draw(DrawContext{&page, -1e6f, 1e6f}, log, 0, 0);
+    ASSERT_EQ(log.calls.size(), 100u);
+    const FontFace* regular = log.calls[0].face;
+    for (std::size_t i = 0; i < log.calls.size(); ++i) {
+        const testing::DrawCall& call = log.calls[i];
+        EXPECT_EQ(call.text, u"ab cd") << "line " << i;
+        EXPECT_EQ(call.face == regular, i != 40 && i != 77) << "line " << i;
+        EXPECT_EQ(call.effect, i == 60 ? &LinkEffect : nullptr) << "line " << i;
+    }
+}
+
 TEST(FrozenLayout, DrawsOnAnotherThreadWhileItsSystemLaysOut) {
     if (ConcurrentTextSystems() < 2) GTEST_SKIP() << "one text system at a time here";
     const auto system = CreateTextSystem();
