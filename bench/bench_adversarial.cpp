@@ -2,9 +2,10 @@
 // wendle-export to each of RTF, .docx and PDF, as a user would run it: one
 // fresh process per run, its wall time and peak resident size, and what came
 // of it. The shapes are those the other benchmarks stress one writer with,
-// and those that once took one of them past a minute or a gigabyte: a fenced
-// code block of 8 million short lines, 4 million hard breaks in one
-// paragraph, a 40-column table of 200,000 rows, a 40-column table of rows
+// and those that once took one of them past a minute or a gigabyte, or come
+// near it: a fenced code block of 8 million short lines, 4 million hard
+// breaks in one paragraph, a 40-column table of 200,000 rows, one whose
+// cells hold a word too long for their column, a 40-column table of rows
 // that hold only a pipe. A run is stopped past MemoryLimit or TimeLimit, so
 // that a shape that runs away cannot take the machine with it. Last, a file
 // that reports a size of 0 but holds text (/proc/version, where there is
@@ -115,6 +116,7 @@ std::vector<Shape> Shapes() {
              return Table(3, "a", "| cell one | **two** | `3` |\n", n);
          }},
         {"40-column styled table", [](std::size_t n) { return Table(40, "h", Cells(40, "*x* `y`"), n); }},
+        {"40-column, 8-letter cells", [](std::size_t n) { return Table(40, "h", Cells(40, " abcdefgh "), n); }},
         {"40x200,000 table of |x", [](std::size_t n) { return Table(40, "h", Cells(40, "x"), n); }},
         {"40 columns, rows of |", [](std::size_t n) { return Table(40, "h", "|\n", n); }},
     };
