@@ -71,38 +71,15 @@ std::vector<std::vector<HitTestRect>> PangoTextLayout::FreezeParts(std::span<con
         top = piece.top + piece.height;
         for (std::size_t i = 0; i < hitBytes.size(); ++i)
             HitTestPiece(piece, hitBytes[i].first, hitBytes[i].second, 0, 0, rects[i]);
-        for (const PieceLine& line : piece.lines) {
-            frozenText_.metrics.push_back(LineMetrics{0, Points(line.bottom - line.top), Points(line.baseline - line.top)});
-            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line.base + line.line->start_index)));
-        }
-        for (Stretch& stretch : piece.stretches) {
-            FrozenText::Stretch frozen;
-            frozen.top = stretch.top;
-            frozen.height = stretch.height;
-            frozen.start = frozenText_.runs.End();
-            LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
-            if (!iter) throw std::runtime_error("Could not render PDF text");
-            do {
-                const int baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
-                while (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get())) {
-                    PangoRectangle logical{};
-                    pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
-                    CollectStyledRuns(frozenText_.runs, stretch, *run, logical);
-                    if (!pango_layout_iter_next_run(iter.get())) break;
-                }
-                frozenText_.lines.push_back(FrozenText::Line{baseline, static_cast<std::uint32_t>(frozenText_.runs.runs.size())});
-            } while (pango_layout_iter_next_line(iter.get()));
-            frozen.lineEnd = static_cast<std::uint32_t>(frozenText_.lines.size());
-            frozenText_.stretches.push_back(frozen);
-        }
+        AppendLineMetrics(piece, frozenText_.metrics, starts);
+        for (const Stretch& stretch : piece.stretches) RecordStretch(stretch);
         frozenText_.pieces.push_back(
             FrozenText::Piece{piece.top, piece.height, static_cast<std::uint32_t>(frozenText_.stretches.size())});
         piece.lines = std::vector<PieceLine>();
         for (Stretch& stretch : piece.stretches) system_.Recycle(std::move(stretch.layout));
         piece.stretches = std::vector<Stretch>();
     }
-    starts.push_back(static_cast<std::uint32_t>(text_.size()));
-    for (std::size_t i = 0; i < frozenText_.metrics.size(); ++i) frozenText_.metrics[i].length = starts[i + 1] - starts[i];
+    SetLengths(frozenText_.metrics, starts);
     frozenText_.Compact();
     pieces_ = std::vector<Piece>();
     offsets_ = Utf16Offsets(std::u16string_view());
@@ -116,15 +93,44 @@ std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {
     if (frozen_) return frozenText_.metrics;
     std::vector<LineMetrics> lines;
     std::vector<std::uint32_t> starts;
-    for (const Piece& piece : Pieces()) {
-        for (const PieceLine& line : piece.lines) {
-            lines.push_back(LineMetrics{0, Points(line.bottom - line.top), Points(line.baseline - line.top)});
-            starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line.base + line.line->start_index)));
-        }
+    for (const Piece& piece : Pieces()) AppendLineMetrics(piece, lines, starts);
+    SetLengths(lines, starts);
+    return lines;
+}
+
+void PangoTextLayout::AppendLineMetrics(const Piece& piece, std::vector<LineMetrics>& lines,
+                                        std::vector<std::uint32_t>& starts) const {
+    for (const PieceLine& line : piece.lines) {
+        lines.push_back(LineMetrics{0, Points(line.bottom - line.top), Points(line.baseline - line.top)});
+        starts.push_back(offsets_.UnitOf(static_cast<std::uint32_t>(line.base + line.line->start_index)));
     }
+}
+
+void PangoTextLayout::SetLengths(std::vector<LineMetrics>& lines, std::vector<std::uint32_t>& starts) const {
     starts.push_back(static_cast<std::uint32_t>(text_.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i].length = starts[i + 1] - starts[i];
-    return lines;
+}
+
+// Appends the records of the stretch's lines and runs to the frozen text.
+void PangoTextLayout::RecordStretch(const Stretch& stretch) {
+    FrozenText::Stretch frozen;
+    frozen.top = stretch.top;
+    frozen.height = stretch.height;
+    frozen.start = frozenText_.runs.End();
+    LayoutIterPtr iter(pango_layout_get_iter(stretch.layout.get()));
+    if (!iter) throw std::runtime_error("Could not render PDF text");
+    do {
+        const int baseline = pango_layout_iter_get_baseline(iter.get()) + stretch.top;
+        while (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter.get())) {
+            PangoRectangle logical{};
+            pango_layout_iter_get_run_extents(iter.get(), nullptr, &logical);
+            CollectStyledRuns(frozenText_.runs, stretch, *run, logical);
+            if (!pango_layout_iter_next_run(iter.get())) break;
+        }
+        frozenText_.lines.push_back(FrozenText::Line{baseline, static_cast<std::uint32_t>(frozenText_.runs.runs.size())});
+    } while (pango_layout_iter_next_line(iter.get()));
+    frozen.lineEnd = static_cast<std::uint32_t>(frozenText_.lines.size());
+    frozenText_.stretches.push_back(frozen);
 }
 
 void PangoTextLayout::Draw(const DrawContext& context, TextRenderer& renderer, float originX,

@@ -90,6 +90,12 @@ public:
 private:
     // pango_text_layout.cpp: measuring, drawing, hit tests and freezing.
     std::vector<std::vector<HitTestRect>> FreezeParts(std::span<const TextRange> hitTests);
+    void RecordStretch(const Stretch& stretch);
+    // The metrics of the piece's lines, and where each line starts.
+    void AppendLineMetrics(const Piece& piece, std::vector<LineMetrics>& lines,
+                           std::vector<std::uint32_t>& starts) const;
+    // Each line's length from the starts, which end with the text's end.
+    void SetLengths(std::vector<LineMetrics>& lines, std::vector<std::uint32_t>& starts) const;
     // Adds the rectangles of bytes [first, last) that lie in the piece.
     void HitTestPiece(const Piece& piece, int first, int last, float originX, float originY,
                       std::vector<HitTestRect>& rects) const;
