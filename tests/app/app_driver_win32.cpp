@@ -7,6 +7,8 @@
 #include <iterator>
 #include <thread>
 
+#include "tests/support/linux_shell_win32.h"
+
 namespace wendle::testing {
 
 bool IsShown(HWND window) {
@@ -239,36 +241,10 @@ std::string BuildFolder() {
 }  // namespace
 
 bool RunLinuxCommand(const std::string& shellCommand) {
-    // Wine starts Linux programs but gives no handle to wait on, so the shell
-    // writes the command's exit status to a file once it has finished.
-    static std::atomic<int> counter = 0;
-    const std::string marker = BuildFolder() + "/test-files/linux-" + std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(++counter) + ".status";
-    CreateDirectoryW((WindowsPath(BuildFolder()) + L"\\test-files").c_str(), nullptr);
-    const std::wstring markerPath = WindowsPath(marker);
-    DeleteFileW(markerPath.c_str());
-    std::wstring commandLine = L"/bin/sh -c \"";
-    for (const char c : shellCommand + " >/dev/null; echo $? > '" + marker + "'") commandLine += static_cast<wchar_t>(c);
-    commandLine += L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return false;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    std::string status;
-    const bool finished = PollUntil([&] {
-        std::ifstream in(markerPath.c_str());
-        status.assign(std::istreambuf_iterator<char>(in), {});
-        return status.find('\n') != std::string::npos;
-    }, 20s);
-    DeleteFileW(markerPath.c_str());
+    const bool succeeded = RunLinuxShell(shellCommand, 20s);
     // The program handles the input in its own time; a short pause lets it start.
     std::this_thread::sleep_for(100ms);
-    return finished && status.rfind("0", 0) == 0;
+    return succeeded;
 }
 
 bool Xdo(const std::string& arguments) {

@@ -516,23 +516,6 @@ TEST_F(AppUsage, DroppingThreeFilesOpensOnlyTheFirst) {
     EXPECT_TRUE(s.app().Dialogs().empty());
 }
 
-// Filling the small disk so that the document fits but a second copy of it
-// (the temporary file) does not.
-class DiskFiller {
-public:
-    DiskFiller(const std::string& folder, std::uint64_t leaveFree) : path_(folder + "/filler.bin") {
-        ULARGE_INTEGER available{};
-        GetDiskFreeSpaceExW(WindowsPath(folder).c_str(), &available, nullptr, nullptr);
-        if (available.QuadPart > leaveFree) WriteBytes(path_, std::string(available.QuadPart - leaveFree, 'f'));
-    }
-    ~DiskFiller() { std::filesystem::remove(path_); }
-    DiskFiller(const DiskFiller&) = delete;
-    DiskFiller& operator=(const DiskFiller&) = delete;
-
-private:
-    std::string path_;
-};
-
 TEST_F(AppUsage, FailedSavesKeepTheOldFileTheTextAndTheDirtyState) {
     const std::string full = Environment("WENDLE_FULL_DISK_DIR");
     const std::string readOnly = Environment("WENDLE_READONLY_DIR");
@@ -549,6 +532,7 @@ TEST_F(AppUsage, FailedSavesKeepTheOldFileTheTextAndTheDirtyState) {
         Session s(WindowsPath(file));
         ASSERT_TRUE(s.ready());
         ASSERT_TRUE(s.WaitForTitle(TitleFor(L"big.md", false), 30s));
+        // The document fits, a second copy of it (the temporary file) does not.
         const DiskFiller filler(folder, 16 * 1024);
         ASSERT_TRUE(Keys("ctrl+e"));
         ASSERT_TRUE(Type("Q"));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/app/app_driver_win32.h"
+#include "tests/support/linux_shell_win32.h"
 #include "tests/support/test_files.h"
 
 namespace wendle {
@@ -77,35 +78,6 @@ std::vector<LONG> Occurrences(const std::wstring& text, const std::wstring& need
     return found;
 }
 
-// Runs a Linux command line through the shell and waits for it: Wine gives no
-// handle to wait on, so the shell leaves its exit status in a file.
-bool RunLinux(const std::string& command) {
-    static std::atomic<int> counter = 0;
-    const std::string marker = Environment("WENDLE_BUILD_DIR") + "/test-files/linux-" +
-                               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".status";
-    std::filesystem::create_directories(Environment("WENDLE_BUILD_DIR") + "/test-files");
-    std::filesystem::remove(marker);
-    std::wstring commandLine = L"/bin/sh -c \"";
-    for (const char c : command + "; echo $? > '" + marker + "'") commandLine += static_cast<wchar_t>(c);
-    commandLine += L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return false;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    std::string status;
-    const bool finished = PollUntil([&] {
-        status = Exists(marker) ? ReadBytes(marker) : std::string();
-        return status.find('\n') != std::string::npos;
-    }, 60s);
-    std::filesystem::remove(marker);
-    return finished && status.rfind("0", 0) == 0;
-}
-
 // What an independent reader finds in an exported file: pdftotext for PDF,
 // python-docx (through the Word tests' summary script) for .docx.
 std::string ReadBack(const std::string& exported) {
@@ -114,7 +86,7 @@ std::string ReadBack(const std::string& exported) {
     const bool pdf = exported.size() > 4 && exported.substr(exported.size() - 4) == ".pdf";
     const std::string command = pdf ? "pdftotext '" + exported + "' '" + out + "'"
                                     : "/usr/bin/python3 '" + source + "/tests/docx/read_docx.py' '" + exported + "' > '" + out + "'";
-    if (!RunLinux(command)) return "(the reader failed: " + command + ")";
+    if (!RunLinuxShell(command, 60s)) return "(the reader failed: " + command + ")";
     return ReadBytes(out);
 }
 
@@ -415,22 +387,6 @@ TEST_F(EditingUsage, ExportsWriteTheEditorsTextAndLeaveTheDocumentAsItWas) {
     EXPECT_EQ(app.Title(), TitleFor(L"Untitled", true));
 }
 
-// Fills the small disk so that nothing the size of an export fits any more.
-class DiskFiller {
-public:
-    DiskFiller(const std::string& folder, std::uint64_t leaveFree) : path_(folder + "/filler.bin") {
-        ULARGE_INTEGER available{};
-        GetDiskFreeSpaceExW(WindowsPath(folder).c_str(), &available, nullptr, nullptr);
-        if (available.QuadPart > leaveFree) WriteBytes(path_, std::string(available.QuadPart - leaveFree, 'f'));
-    }
-    ~DiskFiller() { std::filesystem::remove(path_); }
-    DiskFiller(const DiskFiller&) = delete;
-    DiskFiller& operator=(const DiskFiller&) = delete;
-
-private:
-    std::string path_;
-};
-
 TEST_F(EditingUsage, AFailedExportKeepsTheOldFileAndSaysWhy) {
     const std::string full = Environment("WENDLE_FULL_DISK_DIR");
     if (full.empty()) GTEST_SKIP() << "no small disk mounted";
@@ -453,6 +409,7 @@ TEST_F(EditingUsage, AFailedExportKeepsTheOldFileAndSaysWhy) {
         ASSERT_TRUE(app.Dialogs().empty()) << "the first export reported a problem";
         const std::string old = ReadBytes(folder + "/report.pdf");
 
+        // Nothing the size of an export fits any more.
         const DiskFiller filler(folder, 2 * 1024);
         ASSERT_TRUE(Keys("alt+f e p"));
         dialog = WaitForFileDialog(app);

@@ -4,6 +4,7 @@
 #include "docx/word_runs.h"
 #include "markdown/markdown_parser.h"
 #include "tests/docx/blocks.h"
+#include "tests/support/markdown_fixtures.h"
 
 namespace wendle {
 namespace {
@@ -184,13 +185,7 @@ TEST(WriteWordRuns, TargetsWrittenAsPlainText) {
 // text linked where the badge links; a heading's code takes the heading
 // style's size (no size of its own); comment paragraphs are not written.
 TEST(WriteWordRuns, BadgesCodeHeadingsAndCommentNotesInTheBody) {
-    const std::u16string markdown =
-        u"<!-- lint disable -->\n\n"
-        u"[![Build status](https://ci.example/badge.svg)](https://ci.example/) "
-        u"[![](https://ci.example/v.svg)](https://ci.example/v)\n\n"
-        u"## `util.callbackify(original)`\n"
-        u"<!-- YAML\nadded: v8.2.0\n-->\n\n"
-        u"Text with <!-- a note --> and `code`.\n";
+    const std::u16string markdown(testing::BadgesCodeHeadingAndNotes);
     WordExportState state;
     const std::string xml = BuildDocumentXml(ParseMarkdown(markdown), state);
     const auto has = [&xml](std::string_view piece) { return xml.find(piece) != std::string::npos; };

@@ -9,6 +9,7 @@
 
 #include "pdf/pdf_export.h"
 #include "tests/pdf/fixture_document.h"
+#include "tests/support/markdown_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace wendle {
@@ -137,13 +138,7 @@ TEST_F(PdfReaders, LinkAnnotationsOpenTheirTargetsOverTheLinkText) {
 // What a new reader meets first, from the Markdown text: a badge is its alt
 // text, linked where the badge links; comment paragraphs are not drawn.
 TEST(PdfText, BadgesAndCommentNotesAsPdftotextSeesThem) {
-    const std::u16string markdown =
-        u"<!-- lint disable -->\n\n"
-        u"[![Build status](https://ci.example/badge.svg)](https://ci.example/) "
-        u"[![](https://ci.example/v.svg)](https://ci.example/v)\n\n"
-        u"## `util.callbackify(original)`\n"
-        u"<!-- YAML\nadded: v8.2.0\n-->\n\n"
-        u"Text with <!-- a note --> and `code`.\n";
+    const std::u16string markdown(testing::BadgesCodeHeadingAndNotes);
     const std::string path = testing::FreshFolder("pdf_badges") + "/badges.pdf";
     testing::WriteBytes(path, RenderMarkdownAsPdf(markdown));
     const Output text = RunCommand("pdftotext -enc UTF-8 '" + path + "' -");

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +23,7 @@
 #include "pdf/pdf_export.h"
 #include "reading/reading_rtf.h"
 #include "reading/rtf_runs.h"
+#include "tests/reading/run_process.h"
 #include "tests/support/test_files.h"
 
 extern char** environ;
@@ -63,18 +61,6 @@ std::uint64_t ResidentBytes(pid_t pid, std::string_view wanted = "VmRSS:") {
 // outPath: where standard output goes; empty leaves it to this process's.
 Watched RunWatched(const fs::path& program, std::vector<std::string> args, const fs::path& errPath,
                    const fs::path& outPath = {}) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!outPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{program.string()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
     // Leaks are not what is measured here, and fontconfig keeps a few bytes
     // that a sanitizer build would report as a failure of the PDF export.
     std::vector<std::string> variables;
@@ -91,10 +77,7 @@ Watched RunWatched(const fs::path& program, std::vector<std::string> args, const
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("could not start " + program.string());
+    const pid_t pid = testing::StartProcess(program, args, {}, outPath, errPath, envp.data());
 
     Watched watched;
     int status = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/reading/rtf_checks.h"
+#include "tests/support/markdown_fixtures.h"
 
 namespace wendle {
 namespace {
@@ -197,13 +198,7 @@ TEST(BuildReadingRtf, MalformedBlocksStillGiveWellFormedRtf) {
 // What a new reader meets first: badges, a heading that is code, notes in
 // comments; from the Markdown text, as the Reading view gets it.
 TEST(StreamMarkdownAsReadingRtf, BadgesCodeHeadingsAndCommentNotes) {
-    const std::u16string markdown =
-        u"<!-- lint disable -->\n\n"
-        u"[![Build status](https://ci.example/badge.svg)](https://ci.example/) "
-        u"[![](https://ci.example/v.svg)](https://ci.example/v)\n\n"
-        u"## `util.callbackify(original)`\n"
-        u"<!-- YAML\nadded: v8.2.0\n-->\n\n"
-        u"Text with <!-- a note --> and `code`.\n";
+    const std::u16string markdown(testing::BadgesCodeHeadingAndNotes);
     std::string rtf;
     StreamMarkdownAsReadingRtf(markdown, [&rtf](std::string_view piece) { rtf += piece; });
     EXPECT_EQ(testing::RtfShapeProblem(rtf), "");

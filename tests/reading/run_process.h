@@ -19,6 +19,15 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const std::filesystem::path& stdinFile, const std::filesystem::path& scratch);
 
+#ifndef _WIN32
+// Starts program with args and returns its process id: standard input from
+// stdinFile (/dev/null when empty), output into outPath (this process's when
+// empty), errors into errPath, and environment (null: this process's).
+int StartProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                 const std::filesystem::path& stdinFile, const std::filesystem::path& outPath,
+                 const std::filesystem::path& errPath, char* const* environment = nullptr);
+#endif
+
 // The running test executable.
 std::filesystem::path CurrentExecutable();
 

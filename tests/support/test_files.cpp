@@ -94,6 +94,16 @@ std::string JoinedCorpus(std::size_t minimum) {
     return joined;
 }
 
+DiskFiller::DiskFiller(const std::string& folder, std::uint64_t leaveFree) : path_(folder + "/filler.bin") {
+    const std::uintmax_t available = fs::space(folder).available;
+    if (available > leaveFree) WriteBytes(path_, std::string(available - leaveFree, 'f'));
+}
+
+DiskFiller::~DiskFiller() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+}
+
 bool RunningUnderWine() {
 #ifdef _WIN32
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");

@@ -2,6 +2,7 @@
 // Wine: a fresh folder per test below the build folder, read back as bytes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -42,6 +43,19 @@ std::vector<CorpusDocument> CorpusDocuments();
 // followed by a blank line, all of them again until there are at least
 // minimum bytes.
 std::string JoinedCorpus(std::size_t minimum = 0);
+
+// Fills the disk that holds folder with one file until only leaveFree bytes
+// are left; the file goes again with the object.
+class DiskFiller {
+public:
+    DiskFiller(const std::string& folder, std::uint64_t leaveFree);
+    ~DiskFiller();
+    DiskFiller(const DiskFiller&) = delete;
+    DiskFiller& operator=(const DiskFiller&) = delete;
+
+private:
+    std::string path_;
+};
 
 // True when running under Wine (a test bench with known gaps, not the target).
 bool RunningUnderWine();

@@ -19,6 +19,7 @@
 
 #include "tests/app/desktop_automation_win32.h"
 #include "tests/app/window_capture_win32.h"
+#include "tests/support/linux_shell_win32.h"
 #include "tests/support/test_files.h"
 #include "tests/viewer/stand_in/picture.h"
 
@@ -577,18 +578,9 @@ TEST_F(StandInViewer, ClosingWhileARenderIsPendingLeavesNothingAlive) {
 TEST(StandInShcore, TheProgramImportsOnlyCreateRandomAccessStreamOnFileFromShcore) {
     const std::string folder = FreshFolder("stand-in-imports");
     const std::string listing = folder + "/imports.txt";
-    const std::string status = folder + "/status.txt";
-    std::wstring command = L"/bin/sh -c \"x86_64-w64-mingw32-objdump -p '" + Wide(Environment("WENDLE_APP_EXE")) +
-                           L"' > '" + Wide(listing) + L"'; echo $? > '" + Wide(status) + L"'\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    ASSERT_TRUE(PollUntil([&] { return Exists(status) && ReadBytes(status).find('\n') != std::string::npos; }, 30s));
-    ASSERT_EQ(ReadBytes(status), "0\n") << "objdump failed";
+    ASSERT_TRUE(RunLinuxShell("x86_64-w64-mingw32-objdump -p '" + Environment("WENDLE_APP_EXE") + "' > '" + listing + "'",
+                              30s))
+        << "objdump failed";
     std::istringstream in(ReadBytes(listing));
     std::vector<std::string> imports;
     bool inShcore = false;
