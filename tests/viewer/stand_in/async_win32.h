@@ -53,7 +53,7 @@ public:
         work_ = std::move(work);
         step_ = std::string(step);
         page_ = page;
-        const Settings& settings = CurrentSettings();
+        const Settings settings = CurrentSettings();
         if (settings.immediate) {
             Run();
             return;

@@ -16,7 +16,7 @@ std::mutex writing;
 
 void Append(std::string_view text, long count, bool withCount) noexcept {
     try {
-        const std::wstring& path = CurrentSettings().ledger;
+        const std::wstring path = CurrentSettings().ledger;
         if (path.empty()) return;
         std::string line = std::string(LedgerModule) + " " + std::string(text);
         if (withCount) line += " live=" + std::to_string(count);

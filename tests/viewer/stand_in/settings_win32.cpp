@@ -57,13 +57,12 @@ Settings Read() {
 
 }  // namespace
 
-const Settings& CurrentSettings() {
-    static const Settings settings = Read();
-    return settings;
+Settings CurrentSettings() {
+    return Read();
 }
 
 std::optional<HRESULT> FailureAt(std::string_view step, std::optional<std::uint32_t> page) {
-    const Settings& settings = CurrentSettings();
+    const Settings settings = CurrentSettings();
     if (settings.failStep != step) return std::nullopt;
     if (settings.failPage && page && *settings.failPage != *page) return std::nullopt;
     return settings.failCode;

@@ -1,4 +1,4 @@
-// What a test asks of the stand-in engine, read once per process from the
+// What a test asks of the stand-in engine, read at each use from the
 // environment variable WENDLE_STAND_IN: "key=value" pairs separated by ';'.
 //   ledger=PATH         file the stand-in appends its object ledger to
 //   completion=immediate  every asynchronous call is complete when it returns
@@ -31,7 +31,7 @@ struct Settings {
     std::string cancelStep;
 };
 
-const Settings& CurrentSettings();
+Settings CurrentSettings();
 
 // The code a step is set to fail with; page only for renders.
 std::optional<HRESULT> FailureAt(std::string_view step, std::optional<std::uint32_t> page = std::nullopt);
