@@ -10,7 +10,7 @@
 # server runs, Xvfb is started there. WENDLE_STAND_IN passes settings to the
 # stand-in (see tests/viewer/stand_in/settings_win32.h), for example
 #   WENDLE_STAND_IN='completion=immediate' tools/stand_in_run.sh guide.pdf
-# Runs until every program has ended.
+# Otherwise runs until every program has ended.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,6 +22,7 @@ usage() { die "usage: tools/stand_in_run.sh [--prefix DIR] [--display :N] FILE..
 
 prefix=$build/stand-in-prefix
 display=
+private=
 while [ $# -gt 0 ]; do
   case "$1" in
     --prefix) [ $# -ge 2 ] || usage; prefix=$2; shift 2 ;;
@@ -66,6 +67,7 @@ else
   done
   [ -n "$display" ] || die "no free X display for Xvfb"
   start_xvfb "$display"
+  private=yes
 fi
 export DISPLAY=$display
 
@@ -88,9 +90,40 @@ cp "$build/windows/app/WendlesmarchMarkdown.exe" "$stand_in/shcore/shcore.dll" \
 pids=()
 for file in "${files[@]}"; do
   say "Starting the program on $file (display $DISPLAY, prefix $prefix)"
-  "$root"/tools/wine_exec "$program/WendlesmarchMarkdown.exe" "$(winepath -w "$file")" &
+  "$root"/tools/wine_exec "$program/WendlesmarchMarkdown.exe" "$(winepath -w "$file")" </dev/null &
   pids+=($!)
 done
-status=0
-for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-exit "$status"
+if [ -z "$private" ]; then
+  status=0
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  exit "$status"
+fi
+
+# A private display: one screenshot of each viewer once its page is drawn.
+mkdir -p "$build/run"
+for file in "${files[@]}"; do
+  title="$(basename "$file") — Wendlesmarch Markdown"
+  window=
+  for _ in $(seq 300); do
+    window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { say "No viewer titled \"$title\" appeared"; continue; }
+  shot=$build/run/stand-in-$(basename "$file" | sed 's/\.[^.]*$//').png
+  # Raised, then captured until two captures agree on something drawn.
+  xdotool windowraise "$window" 2>/dev/null || true
+  previous=
+  for _ in $(seq 60); do
+    sleep 0.25
+    import -window "$window" "$shot.tmp.png" 2>/dev/null || continue
+    [ "$(convert "$shot.tmp.png" -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ] && continue
+    current=$(md5sum < "$shot.tmp.png")
+    [ "$current" = "$previous" ] && break
+    previous=$current
+  done
+  mv "$shot.tmp.png" "$shot"
+  say "Screenshot: $shot"
+done
+wineserver -k >/dev/null 2>&1 || true
+for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
