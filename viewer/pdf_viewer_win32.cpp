@@ -12,6 +12,7 @@
 #include "text/window_procedure_win32.h"
 #include "viewer/pdf_viewer_window_win32.h"
 #include "viewer/render_worker.h"
+#include "viewer/viewer_layout.h"
 
 namespace wendle {
 namespace {
@@ -73,8 +74,8 @@ HWND OpenPdfViewerWith(HINSTANCE instance, HWND owner, const std::u16string& pat
     auto viewer = std::make_unique<PdfViewerWindow>();
     const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, ViewerClassName, WideText(title),
                                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, 940, 800, owner, nullptr, instance,
-                                        viewer.get());
+                                        CW_USEDEFAULT, CW_USEDEFAULT, ViewerStartSize.width, ViewerStartSize.height,
+                                        owner, nullptr, instance, viewer.get());
     if (window == nullptr) throw std::runtime_error("Could not open the PDF viewer window.");
     // Shown before the queue exists: the WM_SIZE of the first showing then
     // starts no resize timer, and the first page is rendered once, not twice.

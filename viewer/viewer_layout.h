@@ -14,6 +14,8 @@ inline constexpr std::int32_t PageMargin = 16;
 inline constexpr std::int32_t ScrollLine = 38;   // arrow keys and scroll-bar arrows
 inline constexpr std::int32_t WheelScroll = 92;  // one wheel notch
 inline constexpr std::int32_t ViewerFontHeight = 14;
+// A new window's size, in device pixels whatever the DPI.
+inline constexpr PixelSize ViewerStartSize{940, 800};
 // The smallest the user may drag the window to.
 inline constexpr PixelSize ViewerMinimumSize{660, 340};
 // Without a page, the status text keeps this far from the sides and this far
