@@ -231,15 +231,6 @@ bool App::Running() const {
     return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
-namespace {
-
-std::string BuildFolder() {
-    const char* build = std::getenv("WENDLE_BUILD_DIR");
-    return build == nullptr ? std::string("/tmp") : std::string(build);
-}
-
-}  // namespace
-
 bool RunLinuxCommand(const std::string& shellCommand) {
     const bool succeeded = RunLinuxShell(shellCommand, 20s);
     // The program handles the input in its own time; a short pause lets it start.
