@@ -193,12 +193,12 @@ int OtherThreads() {
 // process ends with only this one. The layout threads are joined, but a
 // joined thread may still be ending in the system for a moment, and the
 // text layout library starts detached threads of its own to match and sort
-// fonts, which may still be starting or ending when the export is done.
-// The exit must not race with them: LeakSanitizer's check at exit stops
-// every thread it finds and crashes on one that is starting or ending
-// ("Tracer caught signal 11"), and static destructors run while the others
-// run. They need no more than a few milliseconds; after 5 s the process
-// ends anyway.
+// fonts, which may still be starting or ending when the export is done
+// (3 exports in 240 under load had such a thread left when main returned).
+// The exit must not race with them: static destructors run while they run,
+// and LeakSanitizer's check at exit stops every thread it finds, which a
+// thread halfway through starting or ending defeats. They need no more than
+// a few milliseconds; after 5 s the process ends anyway.
 void AwaitOtherThreads() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
