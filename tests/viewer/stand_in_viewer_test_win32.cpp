@@ -399,6 +399,25 @@ TEST_F(StandInViewer, ButtonsKeysAndTheWheelTurnPages) {
     CloseViewerAndExpectNothingLeft();
 }
 
+// Five quick page turns while the engine is slow: the render in progress
+// finishes unseen and only the newest page is rendered next.
+TEST_F(StandInViewer, QuickPageTurnsRenderOnlyTheNewestPage) {
+    Install("stand-in-quick-turns");
+    WriteBytes(folder_ + "/eight.pdf", HandMadePdf(std::vector<std::pair<int, int>>(8, {612, 792})));
+    Start("delay-render=700", "eight.pdf");
+    ASSERT_FALSE(WaitForPage(1).empty());
+    const std::size_t before = Renders().size();
+    for (int turn = 0; turn < 5; ++turn) PressKey(VK_NEXT);
+    EXPECT_FALSE(WaitForPage(6).empty()) << "page 6 was not shown";
+    WaitForLabel(L"Page 6 of 8");
+    Sleep(1500);
+    const std::vector<Render> renders = Renders();
+    ASSERT_GE(renders.size(), before + 1);
+    EXPECT_LE(renders.size(), before + 2) << "more than the page in progress and the newest were rendered";
+    EXPECT_EQ(renders.back().page, 5u);
+    CloseViewerAndExpectNothingLeft();
+}
+
 // From fit, the zoom steps go by a quarter up and a fifth down from the
 // fit's own percentage, each rendered at that zoom's size; Fit page (and
 // Ctrl+0) return to the fit size.
