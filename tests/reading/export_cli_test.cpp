@@ -83,6 +83,8 @@ TEST_F(ExportCli, BadUsageExitsWithTwoAndWritesNothing) {
         {{"--bogus", in, out}, "unknown option '--bogus'"},
         {{in, Utf8(folder_ / "out.txt")}, "cannot tell the format of '"},
         {{in, Utf8(folder_ / "no-extension")}, "cannot tell the format of '"},
+        // What a command line gives for a name it could not carry.
+        {{in, Utf8(folder_) + "/o\xEF\xBF\xBD.rtf"}, "the output name '"},
     };
     for (const auto& c : cases) {
         const auto result = Run(c.args);

@@ -45,6 +45,8 @@ std::string Quoted(std::u16string_view text) {
     return quoted;
 }
 
+constexpr char16_t ReplacementCharacter = u'\uFFFD';
+
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -90,6 +92,14 @@ ExportCommandLine ParseExportCommandLine(const std::vector<std::u16string>& args
     line.action = ExportAction::Export;
     line.input = operands[0];
     line.output = operands[1];
+    // A command line that could not carry a character of a name (bytes that
+    // are not UTF-8, passed to the Windows program by a POSIX shell; a console
+    // in another code page) hands the name over with U+FFFD in its place.
+    // Writing that name would report success for a file nobody asked for.
+    if (line.output.find(ReplacementCharacter) != std::u16string::npos) {
+        return BadUsage("the output name " + Quoted(line.output) +
+                        " holds U+FFFD, the mark of a character lost before it reached the program");
+    }
     if (formatGiven) {
         line.format = FindExportFormatByName(formatName);
         if (line.format == nullptr) {
