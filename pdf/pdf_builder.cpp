@@ -82,9 +82,9 @@ void PdfBuilder::FinishPage() {
     page.content.clear();
 }
 
-std::string_view PdfBuilder::PageContent(std::size_t page) const {
+std::string PdfBuilder::PageContent(std::size_t page) const {
     const Page& p = pages.at(page);
-    return p.stored ? contents.View(*p.stored) : std::string_view(p.content);
+    return p.stored ? contents.Unpacked(*p.stored) : p.content;
 }
 
 void PdfBuilder::DrawLayout(const BlockLayout& layout, float x, float y, float startY, float height) {

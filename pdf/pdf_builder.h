@@ -54,7 +54,7 @@ public:
 
     void NewPage();
     // A page's content stream text, drawn on or finished.
-    std::string_view PageContent(std::size_t page) const;
+    std::string PageContent(std::size_t page) const;
     // Moves the current page's content into the stream store; BuildPdf does
     // it for the last page.
     void FinishPage();
@@ -89,7 +89,7 @@ public:
     GlyphRegistry registry;
     PdfTextRenderer renderer{registry};
     std::vector<Page> pages;
-    StreamStore contents;  // the finished pages' content streams
+    PackedStreams contents;  // the finished pages' content streams
     std::map<std::u16string, Anchor> anchors;
     float cursorY = ContentTop;
 

@@ -101,7 +101,7 @@ std::string UriString(std::u16string_view target) {
     return text;
 }
 
-std::string BuildPdf(PdfBuilder& builder) {
+void WritePdf(PdfBuilder& builder, const BytePieces& add) {
     builder.Flush();
     builder.FinishPage();
     // The layouts are gone; the file is about to take as much again as the
@@ -148,18 +148,24 @@ std::string BuildPdf(PdfBuilder& builder) {
     objects.Set(pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                               std::to_string(builder.pages.size()) + " >>");
     objects.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pageTree) + " 0 R >>");
-    return WritePdfFile(std::move(objects), catalog);
+    WritePdfFile(std::move(objects), catalog, add);
 }
 
-std::string RenderPdf(const Document& blocks) {
+std::string BuildPdf(PdfBuilder& builder) {
+    std::string file;
+    WritePdf(builder, [&](std::string_view piece) { file += piece; });
+    return file;
+}
+
+namespace {
+
+void LayOut(const Document& blocks, PdfBuilder& builder) {
     TableMarkupBudget tables(PdfTablesTooLarge);
     for (const Block& block : blocks) tables.Count(block);
-    PdfBuilder builder;
     for (const Block& block : blocks) builder.QueueBlock(block);
-    return BuildPdf(builder);
 }
 
-std::string RenderMarkdownAsPdf(std::u16string_view markdown) {
+void LayOutMarkdown(std::u16string_view markdown, PdfBuilder& builder) {
     class Layout final : public BlockSink {
     public:
         explicit Layout(PdfBuilder& builder) : builder_(builder) {}
@@ -172,15 +178,36 @@ std::string RenderMarkdownAsPdf(std::u16string_view markdown) {
         PdfBuilder& builder_;
         TableMarkupBudget tables_{PdfTablesTooLarge};
     };
-    PdfBuilder builder;
     Layout layout(builder);
     ParseMarkdownBlocks(markdown, layout);
+}
+
+}  // namespace
+
+std::string RenderPdf(const Document& blocks) {
+    PdfBuilder builder;
+    LayOut(blocks, builder);
     return BuildPdf(builder);
 }
 
+std::string RenderMarkdownAsPdf(std::u16string_view markdown) {
+    PdfBuilder builder;
+    LayOutMarkdown(markdown, builder);
+    return BuildPdf(builder);
+}
+
+void StreamMarkdownAsPdf(std::u16string_view markdown, const std::function<void(std::string_view)>& emit) {
+    PdfBuilder builder;
+    LayOutMarkdown(markdown, builder);
+    WritePdf(builder, emit);
+}
+
 void ExportPdf(const std::u16string& path, const Document& blocks) {
-    const std::string bytes = RenderPdf(blocks);
-    WriteFileAtomically(path, bytes);
+    // Laid out before the temporary file is made, which then takes the file
+    // a piece at a time.
+    PdfBuilder builder;
+    LayOut(blocks, builder);
+    WriteFileAtomicallyInPieces(path, [&](const BytePieces& add) { WritePdf(builder, add); });
 }
 
 }  // namespace wendle

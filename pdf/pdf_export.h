@@ -3,11 +3,13 @@
 // heading anchors.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "markdown/document_model.h"
 #include "pdf/pdf_builder.h"
+#include "text/atomic_file.h"
 
 namespace wendle {
 
@@ -20,8 +22,8 @@ inline constexpr std::string_view PdfLinksTooLong =
 // sensible size holds (markdown/table_markup.h), before any is laid out.
 inline constexpr std::string_view PdfTablesTooLarge = "The document's tables are too large to be exported to PDF.";
 
-// Lays the blocks out and writes the file atomically; the target is replaced
-// only when the whole file was built.
+// Lays the blocks out and writes the file atomically, a piece at a time; the
+// target is replaced only when the whole file was written.
 void ExportPdf(const std::u16string& path, const Document& blocks);
 
 // The whole file in memory, for the blocks given.
@@ -34,6 +36,12 @@ std::string RenderMarkdownAsPdf(std::u16string_view markdown);
 
 // The file for a builder whose blocks have all been laid out or queued.
 std::string BuildPdf(PdfBuilder& builder);
+// The same bytes handed to add in pieces, never held whole.
+void WritePdf(PdfBuilder& builder, const BytePieces& add);
+
+// RenderMarkdownAsPdf's bytes in pieces: neither the document nor the file
+// is ever held whole.
+void StreamMarkdownAsPdf(std::u16string_view markdown, const std::function<void(std::string_view)>& emit);
 
 // A PDF literal string of the target's UTF-8 bytes, percent-encoding bytes
 // outside printable ASCII and escaping parentheses and backslashes.

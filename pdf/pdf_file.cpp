@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "text/atomic_file.h"
 #include "text/free_memory.h"
 
 namespace wendle {
@@ -45,35 +46,38 @@ constexpr std::size_t ReturnFreedEvery = std::size_t{32} << 20;
 
 // A mutable PdfObjects is emptied body by body, and its stores block by block.
 template <typename Objects>
-std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
+void PdfObjects::Write(Objects& objects, std::int32_t root, const BytePieces& add) {
     constexpr bool emptied = !std::is_const_v<Objects>;
     const auto& entries = objects.entries_;
     const auto& streams = objects.streams_;
     const std::size_t count = entries.size();
-    // Every byte of the file, so that the output is allocated once: the
-    // framing of each object and the cross-reference section included.
-    std::size_t total = FileHeader.size() + (count + 1) * XrefEntryBytes + 128;
-    for (const Entry& entry : entries) total += objects.View(entry).size() + 32;
-    for (const auto& stream : streams) total += stream.data.size + StreamEnd.size();
+    ChunkedWriter writer(add);
+    std::uint64_t written = 0;
+    auto put = [&](std::string_view piece) {
+        writer.Add(piece);
+        written += piece.size();
+    };
 
-    std::string out;
-    out.reserve(total);
-    out += FileHeader;
+    put(FileHeader);
     std::string xref;
     xref.reserve(count * XrefEntryBytes + 64);
     xref += "xref\n0 ";
     AppendDecimal(xref, count + 1);
     xref += "\n0000000000 65535 f \n";
 
+    std::string frame;
+    std::string stream;  // the stream being written, unpacked
     std::size_t nextStream = 0;
-    std::size_t nextReturn = ReturnFreedEvery;
+    std::uint64_t nextReturn = ReturnFreedEvery;
     for (std::size_t i = 0; i < count; ++i) {
-        CheckObjectOffset(out.size());
-        AppendXrefEntry(xref, out.size());
-        AppendDecimal(out, i + 1);
-        out += " 0 obj\n";
+        CheckObjectOffset(written);
+        AppendXrefEntry(xref, written);
+        frame.clear();
+        AppendDecimal(frame, i + 1);
+        frame += " 0 obj\n";
+        put(frame);
         const Entry& entry = entries[i];
-        out += objects.View(entry);
+        put(objects.View(entry));
         if constexpr (emptied) {
             if (entry.block == OwnBody) {
                 std::string().swap(objects.owned_[entry.offset]);
@@ -82,17 +86,19 @@ std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
             }
         }
         if (nextStream < streams.size() && streams[nextStream].index == i) {
-            const StoredBytes& data = streams[nextStream].data;
-            if constexpr (emptied) objects.store_->ReleaseBefore(data.block);
-            out += objects.store_->View(data);
-            out += StreamEnd;
+            const PackedBytes& data = streams[nextStream].data;
+            if constexpr (emptied) objects.store_->ReleaseBefore(data.packed.block);
+            stream.clear();
+            objects.store_->UnpackTo(data, stream);
+            put(stream);
+            put(StreamEnd);
             ++nextStream;
         }
-        out += "\nendobj\n";
+        put("\nendobj\n");
         if constexpr (emptied) {
-            if (out.size() >= nextReturn) {
+            if (written >= nextReturn) {
                 ReturnFreeMemory();
-                nextReturn = out.size() + ReturnFreedEvery;
+                nextReturn = written + ReturnFreedEvery;
             }
         }
     }
@@ -100,7 +106,7 @@ std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
         objects.added_.ReleaseAll();
         if (objects.store_ != nullptr) objects.store_->ReleaseAll();
     }
-    const std::size_t xrefOffset = out.size();
+    const std::uint64_t xrefOffset = written;
     xref += "trailer\n<< /Size ";
     AppendDecimal(xref, count + 1);
     xref += " /Root ";
@@ -108,8 +114,15 @@ std::string PdfObjects::Write(Objects& objects, std::int32_t root) {
     xref += " 0 R >>\nstartxref\n";
     AppendDecimal(xref, xrefOffset);
     xref += "\n%%EOF\n";
-    out += xref;
-    return out;
+    put(xref);
+    writer.Flush();
+}
+
+std::size_t PdfObjects::FileSize() const {
+    std::size_t total = FileHeader.size() + (entries_.size() + 1) * XrefEntryBytes + 128;
+    for (const Entry& entry : entries_) total += View(entry).size() + 32;
+    for (const auto& stream : streams_) total += stream.data.size + StreamEnd.size();
+    return total;
 }
 
 std::int32_t PdfObjects::Reserve() {
@@ -152,7 +165,7 @@ std::int32_t PdfObjects::Add(std::string_view body) {
     return static_cast<std::int32_t>(entries_.size());
 }
 
-std::int32_t PdfObjects::AddStream(StreamStore& store, const StoredBytes& data) {
+std::int32_t PdfObjects::AddStream(PackedStreams& store, const PackedBytes& data) {
     if (store_ != nullptr && store_ != &store) throw std::logic_error("PdfObjects::AddStream from a second store");
     store_ = &store;
     std::string head = "<< /Length ";
@@ -262,11 +275,23 @@ void CheckObjectOffset(std::uint64_t offset) {
 }
 
 std::string WritePdfFile(const PdfObjects& objects, std::int32_t root) {
-    return PdfObjects::Write(objects, root);
+    std::string file;
+    file.reserve(objects.FileSize());
+    PdfObjects::Write(objects, root, [&](std::string_view piece) { file += piece; });
+    return file;
+}
+
+void WritePdfFile(PdfObjects&& objects, std::int32_t root, const BytePieces& add) {
+    PdfObjects::Write(objects, root, add);
+    objects.entries_.clear();
+    objects.owned_.clear();
+    objects.streams_.clear();
 }
 
 std::string WritePdfFile(PdfObjects&& objects, std::int32_t root) {
-    std::string file = PdfObjects::Write(objects, root);
+    std::string file;
+    file.reserve(objects.FileSize());
+    PdfObjects::Write(objects, root, [&](std::string_view piece) { file += piece; });
     objects.entries_.clear();
     objects.owned_.clear();
     objects.streams_.clear();

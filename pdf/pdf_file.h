@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/packed_streams.h"
 #include "pdf/stream_store.h"
+#include "text/atomic_file.h"
 
 namespace wendle {
 
@@ -26,11 +28,11 @@ public:
     // Replaces the body of a reserved number; std::out_of_range otherwise.
     void Set(std::int32_t number, std::string body);
     std::int32_t Add(std::string_view body);
-    // A stream object whose data stays in the store until the file is
+    // A stream object whose data stays packed in the store until the file is
     // written: the same bytes as Add(StreamObject(data)) without a copy of
     // the data. Streams of a store are added in the order they were stored,
     // all from one store.
-    std::int32_t AddStream(StreamStore& store, const StoredBytes& data);
+    std::int32_t AddStream(PackedStreams& store, const PackedBytes& data);
 
     std::size_t Count() const noexcept { return entries_.size(); }
     // For a stored stream, the part before its data.
@@ -49,24 +51,27 @@ private:
     };
     struct StoredStream {
         std::size_t index = 0;  // of the body that frames it
-        StoredBytes data;
+        PackedBytes data;
     };
     std::vector<Entry> entries_;
     StreamStore added_{StreamStore::BlockSizes{AddedBlockBytes, AddedBlockBytes, false}};
     std::vector<std::string> owned_;
     std::vector<StoredStream> streams_;  // in index order
-    StreamStore* store_ = nullptr;
+    PackedStreams* store_ = nullptr;
 
     std::size_t IndexOf(std::int32_t number) const;  // std::out_of_range for no object
     std::string_view View(const Entry& entry) const;
 
-    // The file; Self is PdfObjects or const PdfObjects, and a mutable one is
-    // emptied as it is written.
+    // The file, in pieces; Self is PdfObjects or const PdfObjects, and a
+    // mutable one is emptied as it is written.
     template <typename Self>
-    static std::string Write(Self& objects, std::int32_t root);
+    static void Write(Self& objects, std::int32_t root, const BytePieces& add);
+    // The file's size, or a little more.
+    std::size_t FileSize() const;
 
     friend std::string WritePdfFile(const PdfObjects& objects, std::int32_t root);
     friend std::string WritePdfFile(PdfObjects&& objects, std::int32_t root);
+    friend void WritePdfFile(PdfObjects&& objects, std::int32_t root, const BytePieces& add);
 };
 
 // Fixed notation, three decimals correctly rounded (ties to even), trailing
@@ -87,11 +92,14 @@ std::string RectArray(float x0, float y0, float x1, float y1);
 // does not fit the ten digits of a cross-reference entry.
 void CheckObjectOffset(std::uint64_t offset);
 
-// Header, framed objects, cross-reference table and trailer. The overload
-// taking the objects by value frees each body once it has been copied, and
+// Header, framed objects, cross-reference table and trailer. The overloads
+// taking the objects by value free each body once it has been copied, and
 // each block of the stream store once the file has passed it, so the largest
 // documents do not hold their bodies twice.
 std::string WritePdfFile(const PdfObjects& objects, std::int32_t root);
 std::string WritePdfFile(PdfObjects&& objects, std::int32_t root);
+// The same bytes handed to add in pieces of about AtomicWriteChunkBytes, so
+// that the file is never held whole.
+void WritePdfFile(PdfObjects&& objects, std::int32_t root, const BytePieces& add);
 
 }  // namespace wendle

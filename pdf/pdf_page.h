@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "markdown/shared_text.h"
-#include "pdf/stream_store.h"
+#include "pdf/packed_streams.h"
 
 namespace wendle {
 
@@ -41,9 +41,9 @@ struct LinkRect {
 
 struct Page {
     // Content stream text while the page is drawn on; once the next page
-    // starts it moves to the builder's stream store, at stored.
+    // starts it is packed into the builder's stream store, at stored.
     std::string content;
-    std::optional<StoredBytes> stored;
+    std::optional<PackedBytes> stored;
     std::vector<LinkRect> links;
     std::set<std::int32_t> fonts;
 };

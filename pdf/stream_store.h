@@ -1,9 +1,9 @@
-// The finished pages' content streams, kept in a few large blocks until the
-// file is written. A page's stream is copied in once, when the next page
-// starts; the file writer copies it once more, into the file, and hands each
-// block back as soon as it has passed it. Blocks this large are returned to
-// the system when freed, so the streams and the finished file are not held
-// in memory twice.
+// Bytes kept end to end in a few large blocks until the file is written: the
+// packed content streams of the finished pages (packed_streams.h) and the
+// bodies of added objects. The file writer copies them into the file and
+// hands each block back as soon as it has passed it. Blocks this large are
+// returned to the system when freed, so the stored bytes and the file
+// written are not held in memory twice.
 #pragma once
 
 #include <cstddef>

@@ -209,7 +209,7 @@ TEST(LayoutBlock, RulesQuoteBarsAndCodePanelsPerPage) {
     Block code = Text(BlockKind::CodeBlock, {{std::u16string(200, u'x') + u"\n" + u"line", Code, {}}});
     code.quoteDepth = 9;  // indented like 6 levels
     builder.LayoutBlock(code);
-    const std::string_view content = builder.PageContent(1);
+    const std::string content = builder.PageContent(1);
     EXPECT_NE(content.find(".85 .89 .93 rg 130 "), std::string::npos) << content;  // bar at 60 + 78 - 8
     EXPECT_NE(content.find(".94 .95 .97 rg 138 "), std::string::npos) << content;  // panel at 60 + 78
     EXPECT_NE(content.find(".27 .33 .42 rg\n"), std::string::npos);                 // code colour
@@ -258,7 +258,7 @@ TEST(LayoutBlock, TheSameGlyphAtTwoSizesKeepsOneCode) {
     builder.LayoutBlock(table);
     ASSERT_EQ(builder.registry.fonts.size(), 1u);
     EXPECT_EQ(builder.registry.fonts[0].glyphs.size(), 3u);  // x, y and the bold H
-    const std::string_view content = builder.PageContent(0);
+    const std::string content = builder.PageContent(0);
     EXPECT_NE(content.find("/F1 11.5 Tf\n1 0 0 1 60 "), std::string::npos);
     const std::size_t cell = content.rfind("/F1 10 Tf\n1 0 0 1 65 ");  // the body cell
     ASSERT_NE(cell, std::string::npos);

@@ -102,10 +102,15 @@ TEST(PdfObjects, NumbersStartAtOneAndAreReservedBeforeTheyAreSet) {
 }
 
 TEST(WritePdfFile, ByteForByte) {
-    PdfObjects objects;
-    const std::int32_t root = objects.Reserve();
-    objects.Add(StreamObject(""));
-    objects.Set(root, "<< /Type /Catalog >>");
+    auto make = [] {
+        PdfObjects objects;
+        const std::int32_t root = objects.Reserve();
+        objects.Add(StreamObject(""));
+        objects.Set(root, "<< /Type /Catalog >>");
+        return objects;
+    };
+    const std::int32_t root = 1;
+    PdfObjects objects = make();
     const std::string expected =
         "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"
         "1 0 obj\n<< /Type /Catalog >>\nendobj\n"
@@ -117,6 +122,9 @@ TEST(WritePdfFile, ByteForByte) {
         "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n100\n%%EOF\n";
     EXPECT_EQ(WritePdfFile(objects, root), expected);
     EXPECT_EQ(WritePdfFile(std::move(objects), root), expected);
+    std::string pieces;
+    WritePdfFile(make(), root, [&](std::string_view piece) { pieces += piece; });
+    EXPECT_EQ(pieces, expected);
 }
 
 // Reads the cross-reference table back and checks every entry against the

@@ -24,7 +24,7 @@ const std::array Formats{
                  nullptr},
     ExportFormat{"docx", ".docx", "Word document", nullptr, nullptr, &WriteWordFile, nullptr,
                  &WriteWordFileFromMarkdown},
-    ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, nullptr, nullptr,
+    ExportFormat{"pdf", ".pdf", "PDF file on US Letter pages", &RenderPdf, &StreamMarkdownAsPdf, nullptr,
                  &RenderMarkdownAsPdf},
 };
 
