@@ -114,7 +114,7 @@ void Measure(TextLayout& layout, float size, BlockLayout& result) {
         for (const LinkRange& link : result.links) ranges.push_back(link.range);
         result.linkHits = FindLinkHits(layout.FreezeAfterHitTests(ranges), result.links);
     }
-    result.lines = layout.GetLineMetrics();
+    result.lines = layout.TakeLineMetrics();
     if (result.lines.empty()) result.lines.push_back(LineMetrics{0, EmptyLineEms * size, size});
     for (const LineMetrics& line : result.lines) result.height += line.height;
 }

@@ -140,6 +140,9 @@ public:
     virtual void SetDrawingEffect(TextRange range, const TextEffect* effect) = 0;
     // Raises "Could not measure PDF lines".
     virtual std::vector<LineMetrics> GetLineMetrics() = 0;
+    // GetLineMetrics for the last time: a frozen layout, which draws without
+    // them, may hand over its own and keep none.
+    virtual std::vector<LineMetrics> TakeLineMetrics() { return GetLineMetrics(); }
     // Calls the renderer for every glyph run and decoration. An error the
     // renderer raises propagates; an engine failure raises "Could not render
     // PDF text".

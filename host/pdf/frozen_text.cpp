@@ -39,10 +39,10 @@ void FrozenText::Draw(const DrawContext& context, TextRenderer& renderer, const 
 }
 
 void FrozenText::Compact() {
-    metrics.shrink_to_fit();
-    pieces.shrink_to_fit();
-    stretches.shrink_to_fit();
-    lines.shrink_to_fit();
+    ShrinkWasteful(metrics);
+    ShrinkWasteful(pieces);
+    ShrinkWasteful(stretches);
+    ShrinkWasteful(lines);
     runs.Compact();
 }
 

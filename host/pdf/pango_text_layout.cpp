@@ -1,5 +1,6 @@
 #include "host/pdf/pango_text_layout.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -62,6 +63,13 @@ std::vector<std::vector<HitTestRect>> PangoTextLayout::FreezeParts(std::span<con
     // given back before the next is made.
     const bool laidOut = !attributesChanged_ && measured_;
     std::vector<std::uint32_t> starts;  // of the lines, code units
+    // Every line feed ends a line, so there are at least this many: a text
+    // of millions of short lines is then recorded without growing its
+    // arrays by copies.
+    const auto lineFeeds = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), u'\n'));
+    starts.reserve(lineFeeds + 2);
+    frozenText_.metrics.reserve(lineFeeds + 1);
+    frozenText_.lines.reserve(lineFeeds + 1);
     float top = 0;
     for (Piece& piece : pieces_) {
         if (!laidOut) {
@@ -87,6 +95,11 @@ std::vector<std::vector<HitTestRect>> PangoTextLayout::FreezeParts(std::span<con
     families_ = std::vector<std::string>();
     frozen_ = true;
     return rects;
+}
+
+std::vector<LineMetrics> PangoTextLayout::TakeLineMetrics() {
+    if (frozen_) return std::move(frozenText_.metrics);
+    return GetLineMetrics();
 }
 
 std::vector<LineMetrics> PangoTextLayout::GetLineMetrics() {

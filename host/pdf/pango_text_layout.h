@@ -80,6 +80,7 @@ public:
     void SetDrawingEffect(TextRange range, const TextEffect* effect) override;
 
     std::vector<LineMetrics> GetLineMetrics() override;
+    std::vector<LineMetrics> TakeLineMetrics() override;
     void Draw(const DrawContext& context, TextRenderer& renderer, float originX, float originY) override;
     std::vector<HitTestRect> HitTestTextRange(TextRange range, float originX, float originY) override;
     void Freeze() override { FreezeParts({}); }

@@ -51,13 +51,13 @@ void RunStore::Pass(const DrawnRun& run, RunCursor& at) const {
 }
 
 void RunStore::Compact() {
-    runs.shrink_to_fit();
-    indices.shrink_to_fit();
-    narrow.shrink_to_fit();
-    wide.shrink_to_fit();
-    offsets.shrink_to_fit();
-    clusters.shrink_to_fit();
-    leads.shrink_to_fit();
+    ShrinkWasteful(runs);
+    ShrinkWasteful(indices);
+    ShrinkWasteful(narrow);
+    ShrinkWasteful(wide);
+    ShrinkWasteful(offsets);
+    ShrinkWasteful(clusters);
+    ShrinkWasteful(leads);
     fontKeys = {};
 }
 

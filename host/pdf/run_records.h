@@ -41,6 +41,14 @@ struct RunLook {
     friend bool operator==(const RunLook&, const RunLook&) = default;
 };
 
+// Gives back the memory a vector has grown beyond its records, unless that
+// is under a quarter of it: the copy that shrinking makes would then cost
+// more at the export's peak than the few bytes kept for the layout's life.
+template <typename T>
+void ShrinkWasteful(std::vector<T>& records) {
+    if (records.capacity() - records.size() > records.capacity() / 4) records.shrink_to_fit();
+}
+
 // Text of short styled runs has about one per character.
 struct DrawnRun {
     std::int32_t x = 0;  // Pango units from the layout's left
