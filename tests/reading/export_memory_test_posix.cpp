@@ -225,6 +225,28 @@ TEST(ExportMemoryStreamed, PdfBeyondTheFile) {
     }
 }
 
+// The pages drawn wait packed for the file, which is then written a piece at
+// a time: code blocks of short lines, which draw some fifty times their
+// Markdown in page text, peaked at 1.4 times the file when the pages and
+// then the file were held as they are, and 1.6 GB for 16 MiB of them.
+TEST(ExportMemoryStreamed, PdfPagesWaitPacked) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory, which is what this measures";
+#endif
+    const fs::path folder(testing::FreshFolder("export-memory-pdf-pages"));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path exporter = self.parent_path().parent_path().parent_path() / "tools" / "wendle-export";
+    const fs::path input = folder / "input.md";
+    const fs::path output = folder / "output.pdf";
+    const std::string block = "```\n" + Repeat("a\n", 200) + "```\n";
+    testing::WriteBytes(input.string(), Repeat(block, (std::size_t{4} << 20) / block.size()));
+
+    const Watched run = RunWatched(exporter, {input.string(), output.string()}, folder / "stderr.txt");
+    ASSERT_FALSE(run.stopped) << "passed 1 GiB of memory";
+    ASSERT_EQ(run.exitCode, 0) << testing::ReadBytes(folder / "stderr.txt");
+    EXPECT_LT(run.peakBytes, fs::file_size(output) / 2);
+}
+
 // A Markdown table of columns columns with "|x" cells, rows body rows.
 std::string WideTable(std::size_t columns, std::size_t rows) {
     return Repeat("|h", columns) + "|\n" + Repeat("|-", columns) + "|\n" + Repeat(Repeat("|x", columns) + "|\n", rows);
