@@ -17,9 +17,18 @@ constexpr std::size_t MinCopy = 4;
 constexpr std::size_t MaxDistance = 65535;
 constexpr std::uint32_t FieldMore = 15;
 constexpr int TableBits = 12;
+// After this many misses in a row (as a power of two), every second byte is
+// tried, then every third, and so on.
+constexpr int MissesPerStep = 5;
 
 std::uint32_t Word(const char* at) {
     std::uint32_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint64_t Wide(const char* at) {
+    std::uint64_t word = 0;
     std::memcpy(&word, at, sizeof word);
     return word;
 }
@@ -87,17 +96,23 @@ void PackBytes(std::string_view data, std::string& out, std::vector<std::uint32_
     const std::size_t size = data.size();
     std::size_t literalStart = 0;
     std::size_t at = 0;
+    std::size_t misses = 0;
     while (size >= MinCopy && at <= size - MinCopy) {
         const std::uint32_t word = Word(bytes + at);
         std::uint32_t& slot = table[Slot(word)];
         const std::size_t candidate = slot;
         slot = static_cast<std::uint32_t>(at + 1);
         if (candidate == 0 || at - (candidate - 1) > MaxDistance || Word(bytes + candidate - 1) != word) {
-            ++at;
+            // Text that does not repeat is passed over in growing steps.
+            at += 1 + (misses++ >> MissesPerStep);
             continue;
         }
+        misses = 0;
         const std::size_t from = candidate - 1;
         std::size_t copy = MinCopy;
+        while (at + copy + sizeof(std::uint64_t) <= size && Wide(bytes + from + copy) == Wide(bytes + at + copy)) {
+            copy += sizeof(std::uint64_t);
+        }
         while (at + copy < size && bytes[from + copy] == bytes[at + copy]) ++copy;
         AddToken(out, data.substr(literalStart, at - literalStart), at - from, copy);
         at += copy;
@@ -120,8 +135,12 @@ void UnpackBytes(std::string_view packed, std::string& out) {
         if (distance == 0 || distance > to - start) throw std::logic_error("UnpackBytes: a copy from before the data");
         out.resize(to + copy);
         char* text = out.data();
-        // A copy may overlap what it makes: byte by byte, in order.
-        for (std::size_t i = 0; i < copy; ++i) text[to + i] = text[to - distance + i];
+        if (distance >= copy) {
+            std::memcpy(text + to, text + to - distance, copy);
+        } else {
+            // The copy overlaps what it makes: byte by byte, in order.
+            for (std::size_t i = 0; i < copy; ++i) text[to + i] = text[to - distance + i];
+        }
     }
 }
 
