@@ -190,8 +190,8 @@ TEST(ExportMemoryStreamed, TinyParagraphsWrittenAsParsed) {
 }
 
 // A PDF is laid out as the parser goes too, and put together without
-// holding anything twice: beyond the file, which is built in memory, the
-// peak stays within a few tens of times the Markdown. Tiny paragraphs took
+// holding anything twice: beyond the size of the file, the peak stays
+// within a few tens of times the Markdown. Tiny paragraphs took
 // some 90 times it when the model was held whole; a link a line, whose
 // annotations are about a hundred bytes each, some 50 times it when they and
 // what the layout left free were held again while the file was assembled.
