@@ -70,12 +70,13 @@ std::string CheckBlock(const Block& block) {
             }
             if (block.rows.empty()) return "table without a header row";
             for (std::size_t r = 0; r < block.rows.size(); ++r) {
-                if (block.rows[r].size() != columns) {
+                // Body rows may be short; the header row never is.
+                if (r == 0 ? block.rows[r].size() != columns : block.rows[r].size() > columns) {
                     return "row " + std::to_string(r) + " has " +
                            std::to_string(block.rows[r].size()) + " cells for " +
                            std::to_string(columns) + " columns";
                 }
-                for (std::size_t c = 0; c < columns; ++c) {
+                for (std::size_t c = 0; c < block.rows[r].size(); ++c) {
                     std::string fault = CheckRuns(block.rows[r][c]);
                     if (!fault.empty()) {
                         return "row " + std::to_string(r) + " cell " + std::to_string(c) + ": " +

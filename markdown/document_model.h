@@ -17,7 +17,9 @@
 //   ListItem       inlines, listDepth (0 = outermost), ordinal (-1 = bullet),
 //                  task (-1 none, 0 empty box, 1 ticked)
 //   Table          columnAligns (1..40 entries), rows (row 0 = header row);
-//                  every row has exactly columnAligns.size() cells; inlines empty
+//                  the header row has exactly columnAligns.size() cells, a
+//                  body row at most that many (the cells its line gave); a
+//                  cell past a row's end reads as empty; inlines empty
 //
 // Invariants a consumer may rely on (CheckDocumentInvariants tests them):
 //   - Heading level is 1..6; every other kind has level 0.

@@ -516,8 +516,10 @@ bool BlockParser::TableStarts(std::u16string_view trimmed, std::vector<ColumnAli
 
 void BlockParser::AddTableRow(Block& block, std::u16string_view line) {
     const std::vector<std::u16string_view> cells = SplitTableRow(line);
-    TableRow row(block.columnAligns.size());
-    for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i) Inlines(row[i], cells[i], nullptr);
+    // A short row stays short: padding every row to the header's width would
+    // make a line of one '|' cost a cell per column.
+    TableRow row(std::min(cells.size(), block.columnAligns.size()));
+    for (std::size_t i = 0; i < row.size(); ++i) Inlines(row[i], cells[i], nullptr);
     block.rows.push_back(std::move(row));
 }
 

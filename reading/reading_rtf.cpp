@@ -140,8 +140,8 @@ void AppendTable(std::string& out, const Block& block, int q, LinkRepeatBudget& 
                 // paragraph, and \pard alone would carry it into every cell.
                 out += "\\pard\\plain\\intbl\\sa100\\sb100\\f0\\fs22\\cf1";
                 out += AlignmentWord(block.columnAligns[c]);
-                // Rows always have one cell per column; a short row still
-                // gets its cells so that the row stays well formed.
+                // A short row still gets a cell per column, empty past its
+                // end, so that the row stays well formed.
                 if (c < row.size()) AppendRtfRuns(out, row[c], of, budget);
                 out += "\\cell ";
             }

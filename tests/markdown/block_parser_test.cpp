@@ -161,7 +161,7 @@ TEST(BlockParser, Code) {
 
 TEST(BlockParser, Tables) {
     const BlockCase cases[] = {
-        {u"| a | b |\n|---|:-:|\n| 1 |", R"~(TABLE LC {"a"|"b"} {"1"|})~"},
+        {u"| a | b |\n|---|:-:|\n| 1 |", R"~(TABLE LC {"a"|"b"} {"1"})~"},
         {u"a | b\n--- | ---", R"~(TABLE LL {"a"|"b"})~"},
         {u"a | b\n---", R"~(H2 {"a | b"})~"},
         {u"| a | b | c |\n|---|---|", R"~(P {"| a | b | c | |---|---|"})~"},

@@ -84,7 +84,9 @@ TEST(DocumentInvariants, ReportsEachKindOfFault) {
     EXPECT_NE(fault([](Document& d) { d[2].inlines.push_back(InlineRun{u"", 0, u""}); }), "");
     EXPECT_NE(fault([](Document& d) { d[2].inlines.push_back(d[2].inlines[0]); }), "");
     EXPECT_NE(fault([](Document& d) { d[0].task = 0; }), "");
-    EXPECT_NE(fault([](Document& d) { d[3].rows[1].pop_back(); }), "");
+    EXPECT_EQ(fault([](Document& d) { d[3].rows[1].pop_back(); }), "");
+    EXPECT_NE(fault([](Document& d) { d[3].rows[0].pop_back(); }), "");
+    EXPECT_NE(fault([](Document& d) { d[3].rows[1].push_back({}); }), "");
     EXPECT_NE(fault([](Document& d) { d[3].columnAligns.assign(41, ColumnAlign::Left); }), "");
     EXPECT_NE(fault([](Document& d) { d[3].rows.clear(); }), "");
 }

@@ -9,7 +9,7 @@
 // A block is its kind (P, H1..H6, CODE, HR, LI, TABLE) with, for list items,
 // "d" depth, "o" ordinal when not -1 and "t" task when not -1, and ">N"
 // first when quoted: >1 LI d0 o3 {"a"}. Tables list their alignments (L, C,
-// R) and rows: TABLE LC {"a"|"b"} {"1"|}.
+// R) and rows, a short row with only its cells: TABLE LC {"a"|"b"} {"1"}.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "markdown/markdown_parser.h"
 #include "markdown/table_markup.h"
 #include "reading/reading_rtf.h"
 
@@ -58,6 +59,32 @@ TEST(TableMarkupBudget, CountsCellsAndTheirRunsOverTheDocument) {
         }
         EXPECT_EQ(refused, c.refused);
     }
+}
+
+// Lines of one '|' under a wide header: each row holds the one cell its line
+// gave, not a cell per column, yet the budget counts every row as whole, so a
+// document of such rows is refused as before without costing its rows padded.
+TEST(TableMarkupBudget, ShortRowsStayShortAndCountWhole) {
+    std::u16string text = u"|";
+    for (int c = 0; c < 40; ++c) text += u"a|";
+    text += u"\n|";
+    for (int c = 0; c < 40; ++c) text += u"-|";
+    text += u"\n";
+    for (int r = 0; r < 1000; ++r) text += u"|\n";
+    const Document document = ParseMarkdown(text);
+    ASSERT_EQ(document.size(), 1u);
+    const Block& table = document[0];
+    ASSERT_EQ(table.rows.size(), 1001u);
+    EXPECT_EQ(table.rows[0].size(), 40u);
+    std::size_t longer = 0;
+    for (std::size_t r = 1; r < table.rows.size(); ++r) longer += table.rows[r].size() != 1;
+    EXPECT_EQ(longer, 0u);
+
+    const std::size_t whole = 1001 * 40 * TableCellMarkupBytes + 40 * TableRunMarkupBytes;
+    TableMarkupBudget fits("too large", whole);
+    EXPECT_NO_THROW(fits.Count(table));
+    TableMarkupBudget tight("too large", whole - 1);
+    EXPECT_THROW(tight.Count(table), std::runtime_error);
 }
 
 // Streamed, a long table comes in pieces of about a mebibyte, not whole; the

@@ -531,8 +531,8 @@ Document ParseMarkdown(std::u16string_view input) {
                 block.columnAligns = aligns;
                 const auto addRow = [&](std::u16string_view rowText) {
                     const auto cells = SplitTableRow(rowText);
-                    TableRow row(aligns.size());
-                    for (std::size_t c = 0; c < row.size() && c < cells.size(); ++c) {
+                    TableRow row(std::min(cells.size(), aligns.size()));
+                    for (std::size_t c = 0; c < row.size(); ++c) {
                         row[c] = Inlines(cells[c], references);
                     }
                     block.rows.push_back(row);
